@@ -1,0 +1,126 @@
+#include "Analysis.h"
+
+#include "numeric/Conversions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace modeshape {
+
+namespace {
+// 2*pi to the full 64-bit mantissa.
+constexpr Ext kTwoPi = 6.283185307179586477L;
+} // namespace
+
+void PrepareSystem(AnalysisState& s, matrx2& work) {
+    const int n = s.StoreyCount;
+    // From here on the result fields no longer describe one finished calculation.
+    s.CompletedStoreys = 0;
+    for (matrx2* m : {&s.SysMatrix, &s.EigenVector, &work, &s.ModeShape, &s.NormShape})
+        m->SetSize(n + 1, n + 1);
+
+    matrx2& A = s.SysMatrix;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            A[i][j] = 0.0;
+
+    const auto& k = s.Stiff;
+    const auto& m = s.Mass;
+    // Each element is one extended-precision formula, rounded once when stored. The coupling term
+    // multiplies two square roots rather than taking the root of the product.
+    const auto coupling = [&](int stiff, int lower, int upper) {
+        return Store(Div(-static_cast<Ext>(k[stiff]), Sqrt(m[lower]) * Sqrt(m[upper])));
+    };
+    for (int i = 2; i <= n - 1; ++i) {
+        A[i][i] = Store(Div(static_cast<Ext>(k[i]) + k[i + 1], m[i]));
+        A[i][i - 1] = coupling(i, i, i - 1);
+        A[i][i + 1] = coupling(i + 1, i, i + 1);
+    }
+    A[1][1] = Store(Div(static_cast<Ext>(k[1]) + k[2], m[1]));
+    A[1][2] = coupling(2, 1, 2);
+    A[n][n] = Store(Div(k[n], m[n]));
+    A[n][n - 1] = coupling(n, n - 1, n);
+}
+
+int SolveEigen(AnalysisState& s) {
+    int rotations = 0;
+    JacobiEigen(s.SysMatrix, s.StoreyCount, s.EigenValue, s.EigenVector, rotations);
+    return rotations;
+}
+
+void ComputePeriods(AnalysisState& s) {
+    const int n = s.StoreyCount;
+    for (int i = 1; i <= n; ++i)
+        s.Period[i] = Store(Div(kTwoPi, Sqrt(s.EigenValue[i])));
+    for (int i = 1; i <= n; ++i)
+        s.ModeOrder[i] = i;
+    // Strict comparison: equal periods keep the order of their eigen indices.
+    for (int pass = 1; pass <= n; ++pass)
+        for (int j = 1; j <= n - pass; ++j)
+            if (s.Period[j] < s.Period[j + 1]) {
+                std::swap(s.Period[j], s.Period[j + 1]);
+                std::swap(s.ModeOrder[j], s.ModeOrder[j + 1]);
+            }
+}
+
+void RecoverModeShapes(AnalysisState& s, matrx2& work) {
+    const int n = s.StoreyCount;
+    std::array<Real, MaxStoreys + 1> rhs{};
+    for (int j = 1; j <= n; ++j) {
+        // Rebuilt for every mode: the solver replaces it by its inverse.
+        for (int r = 0; r <= n; ++r)
+            for (int c = 0; c <= n; ++c)
+                work[r][c] = 0.0;
+        for (int i = 1; i <= n; ++i)
+            work[i][i] = Store(Sqrt(s.Mass[i]));
+        for (int i = 1; i <= n; ++i)
+            rhs[i] = s.EigenVector[i][j];
+        GaussJordan(work, n, rhs);
+        for (int i = 1; i <= n; ++i)
+            s.ModeShape[j][i] = rhs[i];
+    }
+}
+
+void NormaliseModeShapes(AnalysisState& s) {
+    const int n = s.StoreyCount;
+    for (int r = 1; r <= n; ++r) {
+        const Real* shape = s.ModeShape[r];
+        // Signed maximum starting from 0: a shape with a positive component is scaled by its largest one.
+        Real largest = 0.0;
+        Real mostNegative = 0.0;
+        for (int i = 1; i <= n; ++i) {
+            largest = std::max(largest, shape[i]);
+            mostNegative = std::min(mostNegative, shape[i]);
+        }
+        // An eigenvector's sign is arbitrary: a shape with no positive component is the same mode turned
+        // over, so it is scaled by its most negative component instead. Only an all-zero shape fails.
+        const Real divisor = largest > 0.0 ? largest : mostNegative;
+        for (int i = 1; i <= n; ++i)
+            s.NormShape[r][i] = Store(Div(shape[i], divisor));
+    }
+    s.CompletedStoreys = n;
+}
+
+void Calculate(AnalysisState& s, const std::function<std::string(int column, int row)>& cellText,
+               char decimalSeparator, const CalcHooks& hooks) {
+    const int n = s.StoreyCount;
+    for (int i = 1; i <= n; ++i) {
+        s.Stiff[i] = ParseReal(cellText(2, i), decimalSeparator);
+        s.Mass[i] = ParseReal(cellText(1, i), decimalSeparator);
+    }
+    // The work matrix belongs to this calculation and is released with it, also on an error.
+    matrx2 work;
+    PrepareSystem(s, work);
+    if (hooks.modesListed)
+        hooks.modesListed();
+    const int rotations = SolveEigen(s);
+    if (hooks.rotationsCounted)
+        hooks.rotationsCounted(rotations);
+    ComputePeriods(s);
+    RecoverModeShapes(s, work);
+    NormaliseModeShapes(s);
+}
+
+} // namespace modeshape

@@ -1,0 +1,38 @@
+// The calculation stages, from matrix assembly to normalised mode shapes.
+#pragma once
+
+#include "AnalysisState.h"
+
+#include <functional>
+#include <string>
+
+namespace modeshape {
+
+// Sizes the result matrices and the work matrix to (n+1) x (n+1) and assembles
+// SysMatrix = M^(-1/2) K M^(-1/2) for the fixed-base shear building.
+void PrepareSystem(AnalysisState& s, matrx2& work);
+
+// Runs the Jacobi solver on SysMatrix; returns the rotation count.
+int SolveEigen(AnalysisState& s);
+
+// Periods 2*pi/sqrt(lambda), ordered longest first (stable bubble sort) with ModeOrder alongside.
+void ComputePeriods(AnalysisState& s);
+
+// Physical shapes phi = M^(-1/2) v, one Gauss-Jordan solve per mode on the diagonal M^(1/2).
+void RecoverModeShapes(AnalysisState& s, matrx2& work);
+
+// Scales each shape so that its largest component is 1.
+void NormaliseModeShapes(AnalysisState& s);
+
+// What a calculation reports to its caller between stages.
+struct CalcHooks {
+    std::function<void()> modesListed;            // after PrepareSystem: one mode per storey
+    std::function<void(int)> rotationsCounted;    // after SolveEigen
+};
+
+// Reads the model from cell texts (rows go upwards; in a row the stiffness is parsed before the mass)
+// and runs every stage. cellText(column, row) returns the text of column 1 (mass) or 2 (stiffness).
+void Calculate(AnalysisState& s, const std::function<std::string(int column, int row)>& cellText,
+               char decimalSeparator, const CalcHooks& hooks = {});
+
+} // namespace modeshape

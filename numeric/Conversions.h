@@ -1,0 +1,28 @@
+// Text conversions with the user's decimal separator passed in.
+#pragma once
+
+#include "FloatOps.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace modeshape {
+
+// Blanks, sign, digits with at most one separator, optional exponent (E or e, sign, digits), blanks.
+// Built at extended precision; throws "'%s' is not a valid floating point value" for anything else and
+// "Floating point overflow" when the value does not fit a Real.
+Real ParseReal(std::string_view text, char decimalSeparator);
+
+// Fixed-point text with the given number of decimals: the value is reduced to 18 significant digits
+// (ties to even), then rounded to `decimals` (ties away from zero); no minus sign on a zero result.
+std::string FormatFixed(Real value, int decimals, char decimalSeparator);
+
+// Blanks, sign, then decimal digits, or hexadecimal digits after $, x, X, 0x or 0X; nothing may follow.
+// Throws "'%s' is not a valid integer value".
+std::int32_t ParseInteger(std::string_view text);
+
+std::string InvalidFloatMessage(std::string_view text);
+std::string InvalidIntegerMessage(std::string_view text);
+
+} // namespace modeshape

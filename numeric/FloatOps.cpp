@@ -1,0 +1,9 @@
+#include "FloatOps.h"
+
+namespace modeshape {
+
+void RaiseDivisionByZero() { throw Error(kDivisionByZero); }
+void RaiseInvalidOperation() { throw Error(kInvalidOperation); }
+void RaiseOverflow() { throw Error(kOverflow); }
+
+} // namespace modeshape

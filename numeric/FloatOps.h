@@ -1,0 +1,60 @@
+// Floating-point helpers of the numerical core.
+//
+// Formulas are evaluated in `long double` (the x87 64-bit mantissa) and rounded to `Real` only when a
+// result is stored. Faults that would otherwise produce silent infinities or NaNs are raised as `Error`
+// with the messages the user sees.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace modeshape {
+
+using Real = double;
+using Ext = long double;
+
+// The one error type of the program: carries the exact message shown in the error box.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+inline constexpr const char* kDivisionByZero = "Floating point division by zero";
+inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
+inline constexpr const char* kOverflow = "Floating point overflow";
+
+[[noreturn]] void RaiseDivisionByZero();
+[[noreturn]] void RaiseInvalidOperation();
+[[noreturn]] void RaiseOverflow();
+
+// Rounds an extended intermediate to Real, as a store to a named quantity does.
+inline Real Store(Ext x) {
+    const Real r = static_cast<Real>(x);
+    if (std::isinf(r)) [[unlikely]] {
+        if (std::isnan(x))
+            RaiseInvalidOperation();
+        RaiseOverflow();
+    }
+    if (std::isnan(r)) [[unlikely]]
+        RaiseInvalidOperation();
+    return r;
+}
+
+inline Ext Div(Ext a, Ext b) {
+    if (b == 0.0L) [[unlikely]] {
+        if (a == 0.0L || std::isnan(a))
+            RaiseInvalidOperation();
+        RaiseDivisionByZero();
+    }
+    return a / b;
+}
+
+inline Ext Sqrt(Ext x) {
+    if (x < 0.0L || std::isnan(x)) [[unlikely]]
+        RaiseInvalidOperation();
+    return std::sqrt(x);
+}
+
+} // namespace modeshape

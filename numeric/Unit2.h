@@ -1,0 +1,63 @@
+// The numerical routines: the growable matrix, the cyclic Jacobi eigen solver and the Gauss-Jordan
+// linear solver. Indices run from 1; row and column 0 exist but carry no meaning.
+#pragma once
+
+#include "FloatOps.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace modeshape {
+
+// A two-dimensional array of Real whose resizing keeps the elements that already exist and fills new ones
+// with 0.0. Element [i][j] is row i, column j.
+class matrx2 {
+public:
+    matrx2() = default;
+
+    void SetSize(int rows, int cols);
+    void Clear() { SetSize(0, 0); }
+
+    int Rows() const { return rows_; }
+    int Cols() const { return cols_; }
+    bool Empty() const { return rows_ == 0; }
+
+    Real* operator[](int row) { return data_.data() + static_cast<std::size_t>(row) * cols_; }
+    const Real* operator[](int row) const { return data_.data() + static_cast<std::size_t>(row) * cols_; }
+
+private:
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<Real> data_;
+};
+
+// Warnings that do not stop a computation ("Singular matrix.", " 50 iterations should never happen").
+// The window connects its message box here; without a handler they are dropped.
+using WarningHandler = std::function<void(const std::string&)>;
+void SetWarningHandler(WarningHandler handler);
+void Warn(const std::string& message);
+
+inline constexpr int kJacobiMaxOrder = 100;
+inline constexpr int kJacobiMaxSweeps = 50;
+inline constexpr int kGaussJordanMaxOrder = 50;
+inline constexpr const char* kNoConvergence = " 50 iterations should never happen";
+inline constexpr const char* kSingularMatrix = "Singular matrix.";
+
+// Eigenvalues and eigenvectors of the symmetric matrix a[1..n][1..n] by the cyclic Jacobi method.
+// Only the diagonal and the part above it are read; the part above is zeroed on a normal return.
+// Cost: O(n^3) per sweep; nothing is allocated.
+void JacobiEigen(matrx2& a,           //!< in: symmetric matrix; out: zeroed above the diagonal
+                 int n,               //!< order, 1..100
+                 std::span<Real> d,   //!< out: d[1..n], the (unsorted) eigenvalues
+                 matrx2& v,           //!< out: column j of v[1..n] is the eigenvector of d[j]
+                 int& rotationCount); //!< out: number of plane rotations made
+
+// Solves a·x = b by Gauss-Jordan elimination with full pivoting: a becomes its inverse, b the solution.
+// Cost: O(n^3); nothing is allocated.
+void GaussJordan(matrx2& a,         //!< in: the matrix; out: its inverse
+                 int n,             //!< order, 1..50
+                 std::span<Real> b); //!< in: b[1..n]; out: the solution
+
+} // namespace modeshape

@@ -1,0 +1,242 @@
+#include "TestModels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace modeshape {
+namespace {
+
+using test::Building;
+using test::RunAll;
+
+struct WarningLog {
+    WarningLog() {
+        SetWarningHandler([this](const std::string& m) { messages.push_back(m); });
+    }
+    ~WarningLog() { SetWarningHandler(nullptr); }
+    std::vector<std::string> messages;
+};
+
+std::string Fixed7(Real v) { return FormatFixed(v, 7, '.'); }
+
+TEST(DefaultModelTest, RotationsPeriodsAndFirstMode) {
+    WarningLog warnings;
+    AnalysisState s;
+    EXPECT_EQ(RunAll(s, test::DefaultBuilding()), 366);
+    EXPECT_TRUE(warnings.messages.empty());
+
+    EXPECT_EQ(Fixed7(s.Period[1]), "1.4076079");
+    EXPECT_EQ(Fixed7(s.Period[2]), "0.4771416");
+    EXPECT_EQ(Fixed7(s.Period[3]), "0.2897551");
+    EXPECT_EQ(FormatFixed(s.Period[1], 3, '.'), "1.408");
+    EXPECT_EQ(FormatFixed(1.0 / s.Period[1], 3, '.'), "0.710");
+    for (int p = 1; p < 12; ++p)
+        EXPECT_GE(s.Period[p], s.Period[p + 1]);
+
+    const Real* first = s.NormShape[s.ModeOrder[1]];
+    EXPECT_EQ(Fixed7(first[1]), "0.0716895");
+    EXPECT_EQ(Fixed7(first[12]), "1.0000000");
+    EXPECT_EQ(first[12], 1.0);
+    for (int i = 1; i < 12; ++i)
+        EXPECT_LT(first[i], first[i + 1]) << "storey " << i;
+    EXPECT_EQ(s.CompletedStoreys, 12);
+}
+
+TEST(DefaultModelTest, SolverReturnsAtTheTestOfSweepNine) {
+    // Sweep 8 still rotates, sweep 9 finds nothing left: the count after each sweep count limit shows it.
+    AnalysisState s;
+    s.StoreyCount = 12;
+    const Building b = test::DefaultBuilding();
+    for (int i = 1; i <= 12; ++i) {
+        s.Mass[i] = ParseReal(b.mass[i - 1], '.');
+        s.Stiff[i] = ParseReal(b.stiff[i - 1], '.');
+    }
+    matrx2 work;
+    PrepareSystem(s, work);
+    const matrx2 before = s.SysMatrix;
+    EXPECT_EQ(SolveEigen(s), 366);
+    for (int i = 1; i <= 12; ++i)
+        for (int j = 1; j <= 12; ++j) {
+            if (j > i)
+                EXPECT_EQ(s.SysMatrix[i][j], 0.0);
+            else
+                EXPECT_EQ(s.SysMatrix[i][j], before[i][j]);
+        }
+}
+
+TEST(TwoStoreyTest, UnitMassesAndStiffnesses) {
+    AnalysisState s;
+    s.StoreyCount = 2;
+    s.Mass[1] = s.Mass[2] = 1.0;
+    s.Stiff[1] = s.Stiff[2] = 1.0;
+    matrx2 work;
+    PrepareSystem(s, work);
+    EXPECT_EQ(s.SysMatrix[1][1], 2.0);
+    EXPECT_EQ(s.SysMatrix[1][2], -1.0);
+    EXPECT_EQ(s.SysMatrix[2][1], -1.0);
+    EXPECT_EQ(s.SysMatrix[2][2], 1.0);
+    EXPECT_EQ(SolveEigen(s), 1);
+    ComputePeriods(s);
+    EXPECT_EQ(Fixed7(s.Period[1]), "10.1664074");
+    EXPECT_EQ(Fixed7(s.Period[2]), "3.8832221");
+    EXPECT_EQ(s.ModeOrder[1], 2);
+    EXPECT_EQ(s.ModeOrder[2], 1);
+    RecoverModeShapes(s, work);
+    NormaliseModeShapes(s);
+    EXPECT_EQ(Fixed7(s.NormShape[2][1]), "0.6180340");
+    EXPECT_EQ(s.NormShape[2][2], 1.0);
+    EXPECT_EQ(s.NormShape[1][1], 1.0);
+    EXPECT_EQ(Fixed7(s.NormShape[1][2]), "-0.6180340");
+}
+
+TEST(NormaliseTest, ShapeWithoutPositiveComponentIsTurnedOver) {
+    // Regression: the first mode of this building comes out of the solver with every component
+    // negative; dividing by the (zero) positive maximum used to fail with a division by zero.
+    AnalysisState s;
+    EXPECT_EQ(RunAll(s, Building{{"7", "7", "3"}, {"6", "1", "6"}}), 11);
+    EXPECT_EQ(s.ModeOrder[1], 1);
+    EXPECT_EQ(s.ModeOrder[2], 2);
+    EXPECT_EQ(s.ModeOrder[3], 3);
+    EXPECT_LT(s.ModeShape[1][1], 0.0);
+    EXPECT_LT(s.ModeShape[1][2], 0.0);
+    EXPECT_LT(s.ModeShape[1][3], 0.0);
+    EXPECT_EQ(Fixed7(s.NormShape[1][1]), "0.1493503");
+    EXPECT_EQ(Fixed7(s.NormShape[1][2]), "0.9583356");
+    EXPECT_EQ(s.NormShape[1][3], 1.0);
+    EXPECT_EQ(s.CompletedStoreys, 3);
+}
+
+TEST(NormaliseTest, PositiveRuleKeepsComponentsBelowMinusOne) {
+    AnalysisState s;
+    s.StoreyCount = 2;
+    s.ModeShape.SetSize(3, 3);
+    s.NormShape.SetSize(3, 3);
+    s.ModeShape[1][1] = 0.5;
+    s.ModeShape[1][2] = -1.0;
+    s.ModeShape[2][1] = -0.2;
+    s.ModeShape[2][2] = 0.0;
+    NormaliseModeShapes(s);
+    EXPECT_EQ(s.NormShape[1][1], 1.0);
+    EXPECT_EQ(s.NormShape[1][2], -2.0);
+    EXPECT_EQ(s.NormShape[2][1], 1.0);
+    EXPECT_EQ(s.NormShape[2][2], -0.0);
+}
+
+TEST(NormaliseTest, AllZeroShapeFails) {
+    AnalysisState s;
+    s.StoreyCount = 2;
+    s.ModeShape.SetSize(3, 3);
+    s.NormShape.SetSize(3, 3);
+    s.ModeShape[1][1] = 1.0;
+    s.ModeShape[1][2] = 0.5;
+    s.NormShape[2][1] = 7.0;
+    try {
+        NormaliseModeShapes(s);
+        FAIL() << "expected an error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kInvalidOperation);
+    }
+    EXPECT_EQ(s.NormShape[1][2], 0.5); // rows before the failing one are done
+    EXPECT_EQ(s.NormShape[2][1], 7.0); // the failing row is untouched
+    EXPECT_EQ(s.CompletedStoreys, 0);
+}
+
+struct FaultCase {
+    const char* name;
+    Building building;
+    const char* message;
+};
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, RaisesTheMessage) {
+    const FaultCase& c = GetParam();
+    AnalysisState s;
+    try {
+        RunAll(s, c.building);
+        FAIL() << "expected " << c.message;
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(s.CompletedStoreys, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest,
+    ::testing::Values(FaultCase{"ZeroMass", {{"1", "0", "1"}, {"1", "1", "1"}}, kDivisionByZero},
+                      FaultCase{"ZeroTopMass", {{"1", "0"}, {"1", "1"}}, kDivisionByZero},
+                      FaultCase{"ZeroMassAndStiffness", {{"0", "1"}, {"0", "0"}}, kInvalidOperation},
+                      FaultCase{"NegativeMass", {{"1", "-1"}, {"1", "1"}}, kInvalidOperation},
+                      FaultCase{"NegativeBottomMass", {{"-2", "1", "1"}, {"1", "1", "1"}}, kInvalidOperation},
+                      // Zero stiffness everywhere: the matrix is zero, so are the eigenvalues.
+                      FaultCase{"ZeroEigenvalue", {{"1", "1"}, {"0", "0"}}, kDivisionByZero},
+                      FaultCase{"NegativeEigenvalue", {{"1", "1"}, {"-1", "-1"}}, kInvalidOperation},
+                      FaultCase{"QuotientOverflows", {{"1E-300", "1"}, {"1E+300", "1"}}, kOverflow}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrepareSystemTest, ResizesBeforeFailingAndKeepsTheNewSize) {
+    AnalysisState s;
+    s.StoreyCount = 3;
+    s.Mass = {0, 1, 0, 1};
+    s.Stiff = {0, 1, 1, 1};
+    matrx2 work;
+    EXPECT_THROW(PrepareSystem(s, work), Error);
+    for (const matrx2* m : {&s.SysMatrix, &s.EigenVector, &work, &s.ModeShape, &s.NormShape}) {
+        EXPECT_EQ(m->Rows(), 4);
+        EXPECT_EQ(m->Cols(), 4);
+    }
+}
+
+TEST(AnalysisStateTest, ResultStoreysNeverExceedTheMatrices) {
+    AnalysisState s;
+    EXPECT_EQ(s.ResultStoreys(), 0);
+    RunAll(s, test::DefaultBuilding());
+    EXPECT_EQ(s.ResultStoreys(), 12);
+    s.StoreyCount = 13; // spin box stepped, nothing recalculated
+    EXPECT_EQ(s.NormShape.Rows(), 13);
+    EXPECT_EQ(s.ResultStoreys(), 12);
+    s.StoreyCount = 5;
+    EXPECT_EQ(s.ResultStoreys(), 5);
+    s.Release();
+    EXPECT_EQ(s.ResultStoreys(), 0);
+}
+
+TEST(CalculateTest, ParsesStiffnessBeforeMassRowByRow) {
+    AnalysisState s;
+    std::vector<std::pair<int, int>> order;
+    s.StoreyCount = 2;
+    try {
+        Calculate(
+            s,
+            [&](int column, int row) {
+                order.emplace_back(column, row);
+                return row == 2 && column == 1 ? std::string("x") : std::string("4");
+            },
+            '.');
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "'x' is not a valid floating point value");
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {2, 2}, {1, 2}}));
+    EXPECT_EQ(s.Stiff[2], 4.0); // the good stiffness of the bad row is kept
+    EXPECT_EQ(s.Mass[2], 0.0);
+    EXPECT_TRUE(s.SysMatrix.Empty()); // a parse failure resizes nothing
+}
+
+TEST(CalculateTest, HooksRunBetweenTheStages) {
+    AnalysisState s;
+    std::vector<std::string> events;
+    CalcHooks hooks;
+    hooks.modesListed = [&] {
+        events.push_back("listed " + std::to_string(s.SysMatrix.Rows()));
+    };
+    hooks.rotationsCounted = [&](int r) { events.push_back("rotations " + std::to_string(r)); };
+    s.StoreyCount = 2;
+    Calculate(s, [](int, int) { return std::string("1"); }, '.', hooks);
+    EXPECT_EQ(events, (std::vector<std::string>{"listed 3", "rotations 1"}));
+}
+
+} // namespace
+} // namespace modeshape

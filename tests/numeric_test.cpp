@@ -1,0 +1,191 @@
+#include "numeric/Unit2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace modeshape {
+namespace {
+
+class NumericTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetWarningHandler([this](const std::string& m) { warnings.push_back(m); });
+    }
+    void TearDown() override { SetWarningHandler(nullptr); }
+
+    static matrx2 Square(int n, const std::vector<std::vector<Real>>& rows) {
+        matrx2 m;
+        m.SetSize(n + 1, n + 1);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                m[i][j] = rows[i - 1][j - 1];
+        return m;
+    }
+
+    std::vector<std::string> warnings;
+};
+
+TEST_F(NumericTest, Matrx2ResizeKeepsElementsAndZeroFills) {
+    matrx2 m;
+    EXPECT_TRUE(m.Empty());
+    m.SetSize(2, 2);
+    m[1][1] = 5.0;
+    m.SetSize(4, 4);
+    EXPECT_EQ(m[1][1], 5.0);
+    EXPECT_EQ(m[3][3], 0.0);
+    EXPECT_EQ(m[1][3], 0.0);
+    m.SetSize(2, 2);
+    EXPECT_EQ(m[1][1], 5.0);
+}
+
+TEST_F(NumericTest, JacobiDiagonalMatrixReturnsAtOnce) {
+    matrx2 a = Square(3, {{3, 0, 0}, {0, -1, 0}, {0, 0, 7}});
+    matrx2 v;
+    v.SetSize(4, 4);
+    Real d[4] = {42, 0, 0, 0};
+    int rotations = -1;
+    JacobiEigen(a, 3, d, v, rotations);
+    EXPECT_EQ(rotations, 0);
+    EXPECT_EQ(d[0], 42); // entry 0 untouched
+    EXPECT_EQ(d[1], 3);
+    EXPECT_EQ(d[2], -1);
+    EXPECT_EQ(d[3], 7);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(v[i][j], i == j ? 1.0 : 0.0);
+}
+
+TEST_F(NumericTest, JacobiTwoByTwoMakesOneRotation) {
+    matrx2 a = Square(2, {{2, 1}, {1, 2}});
+    matrx2 v;
+    v.SetSize(3, 3);
+    v[0][0] = 9.0;
+    Real d[3] = {};
+    int rotations = -1;
+    JacobiEigen(a, 2, d, v, rotations);
+    EXPECT_EQ(rotations, 1);
+    EXPECT_DOUBLE_EQ(d[1], 1.0);
+    EXPECT_DOUBLE_EQ(d[2], 3.0);
+    const Real r = std::sqrt(0.5);
+    EXPECT_NEAR(v[1][1], r, 1e-15);
+    EXPECT_NEAR(v[2][1], -r, 1e-15);
+    EXPECT_NEAR(v[1][2], r, 1e-15);
+    EXPECT_NEAR(v[2][2], r, 1e-15);
+    EXPECT_EQ(v[0][0], 9.0); // row and column 0 untouched
+    EXPECT_EQ(a[1][2], 0.0);
+    EXPECT_EQ(a[2][1], 1.0);
+    EXPECT_EQ(a[1][1], 2.0);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(NumericTest, JacobiOrderOne) {
+    matrx2 a = Square(1, {{-4.5}});
+    matrx2 v;
+    v.SetSize(2, 2);
+    Real d[2] = {};
+    int rotations = -1;
+    JacobiEigen(a, 1, d, v, rotations);
+    EXPECT_EQ(rotations, 0);
+    EXPECT_EQ(d[1], -4.5);
+    EXPECT_EQ(v[1][1], 1.0);
+}
+
+TEST_F(NumericTest, JacobiReadsOnlyTheUpperPartAndKeepsTheLower) {
+    // The lower part holds garbage the solver must neither read nor change.
+    matrx2 a = Square(3, {{4, 1, 2}, {99, 5, 3}, {-7, 8, 6}});
+    const matrx2 before = a;
+    matrx2 v;
+    v.SetSize(4, 4);
+    Real d[4] = {};
+    int rotations = 0;
+    JacobiEigen(a, 3, d, v, rotations);
+    EXPECT_GT(rotations, 0);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(a[i][j], j > i ? 0.0 : before[i][j]) << i << "," << j;
+    // A v = v D for the symmetric matrix the upper part describes.
+    const Real sym[4][4] = {{0, 0, 0, 0}, {0, 4, 1, 2}, {0, 1, 5, 3}, {0, 2, 3, 6}};
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) {
+            Real av = 0;
+            for (int k = 1; k <= 3; ++k)
+                av += sym[i][k] * v[k][j];
+            EXPECT_NEAR(av, d[j] * v[i][j], 1e-12);
+        }
+}
+
+TEST_F(NumericTest, JacobiHugeElementsOverflow) {
+    // Beyond about 1e306, storing g = 100 |a[p][q]| overflows.
+    matrx2 a = Square(2, {{1, 1e307}, {1e307, 1}});
+    matrx2 v;
+    v.SetSize(3, 3);
+    Real d[3] = {};
+    int rotations = 0;
+    try {
+        JacobiEigen(a, 2, d, v, rotations);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kOverflow);
+    }
+}
+
+TEST_F(NumericTest, GaussJordanDiagonalPivotsLargestFirst) {
+    matrx2 a = Square(2, {{2, 0}, {0, 4}});
+    Real b[3] = {0, 1, 1};
+    GaussJordan(a, 2, b);
+    EXPECT_EQ(b[1], 0.5);
+    EXPECT_EQ(b[2], 0.25);
+    EXPECT_EQ(a[1][1], 0.5);
+    EXPECT_EQ(a[2][2], 0.25);
+    EXPECT_EQ(a[1][2], 0.0);
+    EXPECT_EQ(a[2][1], 0.0);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(NumericTest, GaussJordanMultipliesByTheReciprocal) {
+    // 3 * (1/3) differs from 3/3 by nothing, but 0.7 * (1/0.1) is not 0.7 / 0.1.
+    matrx2 a = Square(3, {{0.1, 0, 0}, {0, 3, 0}, {0, 0, 0.1}});
+    Real b[4] = {0, 0.7, 1, 0.3};
+    GaussJordan(a, 3, b);
+    const Real r = 1 / 0.1;
+    EXPECT_EQ(b[1], 0.7 * r);
+    EXPECT_EQ(b[2], 1 * (1.0 / 3));
+    EXPECT_EQ(b[3], 0.3 * r);
+}
+
+TEST_F(NumericTest, GaussJordanGeneralMatrixWithExchanges) {
+    matrx2 a = Square(3, {{0, 2, 1}, {1, 0, 0}, {3, 0, 1}});
+    const matrx2 original = a;
+    Real b[4] = {0, 5, 1, 4};
+    GaussJordan(a, 3, b);
+    // x = (1, 2, 1)
+    EXPECT_NEAR(b[1], 1.0, 1e-15);
+    EXPECT_NEAR(b[2], 2.0, 1e-15);
+    EXPECT_NEAR(b[3], 1.0, 1e-15);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            Real sum = 0;
+            for (int k = 1; k <= 3; ++k)
+                sum += original[i][k] * a[k][j];
+            EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-15);
+        }
+}
+
+TEST_F(NumericTest, GaussJordanZeroColumnWarnsThenDividesByZero) {
+    matrx2 a = Square(2, {{1, 0}, {2, 0}});
+    Real b[3] = {0, 1, 1};
+    try {
+        GaussJordan(a, 2, b);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kDivisionByZero);
+    }
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back(), kSingularMatrix);
+}
+
+} // namespace
+} // namespace modeshape
