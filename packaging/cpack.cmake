@@ -1,7 +1,6 @@
 # Debian package of the install rules in packaging/CMakeLists.txt: `cpack -G DEB` in the build folder.
 # Included from the root so that include(CPack) runs once, at the top-level scope.
-set(MODESHAPE_PACKAGE_MAINTAINER "The modeshape developers <modeshape@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
+# MODESHAPE_PACKAGE_MAINTAINER and MODESHAPE_HOMEPAGE are cache settings of packaging/CMakeLists.txt.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME modeshape)
@@ -9,13 +8,17 @@ set(CPACK_PACKAGE_VENDOR "The modeshape developers")
 set(CPACK_PACKAGE_CONTACT "${MODESHAPE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${MODESHAPE_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "natural periods and mode shapes of shear buildings")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Mode Shape Calculation computes the natural vibration modes of a multi-storey building idealised as a \
-shear building: one lumped mass and one storey stiffness per storey, a fixed base and 2 to 20 storeys. \
-It forms the mass-normalised stiffness matrix, solves it with the cyclic Jacobi method and shows the \
-natural periods, frequencies and normalised mode shapes, with an animated drawing of each mode.
-The package contains the window (modeshape) and a batch tool (modeshape-batch) that writes result \
-files for model files.")
+# Lines are kept under 80 columns, as dpkg and the package managers show them as they are.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Mode Shape Calculation computes the natural vibration modes of a
+multi-storey building idealised as a shear building: one lumped mass and
+one storey stiffness per storey, a fixed base and 2 to 20 storeys. It
+forms the mass-normalised stiffness matrix, solves it with the cyclic
+Jacobi method and shows the natural periods, frequencies and normalised
+mode shapes, with an animated drawing of each mode.
+
+The package contains the window (modeshape) and a batch tool
+(modeshape-batch) that writes result files for model files.]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 

@@ -4,7 +4,7 @@
 set -uo pipefail
 cpack=$1 build=$2 work=$3 id=$4 version=$5
 
-for tool in dpkg-deb dpkg-shlibdeps file ldd; do
+for tool in dpkg dpkg-deb dpkg-shlibdeps file ldd; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -35,9 +35,12 @@ field Maintainer | grep -Eq '^[^<]+ <[^@> ]+@[^> ]+>$' || problem "Maintainer '$
 # A synopsis line and an extended description below it.
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 2 ] || problem "Description has no extended part"
+long=$(awk 'length > 80' <<<"$description")
+[ -z "$long" ] || problem "Description lines longer than 80 columns: $long"
+# Depends is computed by dpkg-shlibdeps: the C library and Qt Widgets at least, each with a version.
 depends=$(field Depends)
-for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6; do
-  grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || problem "Depends lacks $lib: $depends"
+for lib in libc6 libqt6widgets6; do
+  sed 's/, */\n/g' <<<"$depends" | grep -Eq "^$lib \(>= [0-9][^)]*\)$" || problem "Depends lacks $lib (>= ...): $depends"
 done
 
 listing=$(dpkg-deb -c "$deb") || problem "dpkg-deb -c failed"
@@ -53,6 +56,7 @@ expect "usr/share/metainfo/$id.metainfo.xml" -rw-r--r--
 expect "usr/share/icons/hicolor/scalable/apps/$id.svg" -rw-r--r--
 expect "usr/share/icons/hicolor/256x256/apps/$id.png" -rw-r--r--
 expect usr/share/doc/modeshape/copyright -rw-r--r--
+expect usr/share/doc/modeshape/changelog.gz -rw-r--r--
 # Everything belongs below /usr: nothing from a developer prefix such as /usr/local or the build folder.
 outside=$(awk '{print $NF}' <<<"$listing" | grep -Ev '^\./(usr(/.*)?)?$')
 [ -z "$outside" ] || problem "files outside ./usr: $outside"
