@@ -1,0 +1,83 @@
+#include "BenchModels.h"
+
+#include "numeric/Conversions.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace modeshape::bench {
+
+namespace {
+
+// A 20-storey frame of the same family as DefaultModel: a lighter, stiffer ground storey, typical floors
+// near 700 whose stiffness falls off with height, and a light roof. bench/scipy_reference.py holds the
+// same table.
+constexpr std::array<ModelRow, 20> TwentyStoreyModel = {{
+    {"521.400", "1.318E+06"}, {"712.650", "9.240E+05"}, {"711.980", "9.105E+05"}, {"710.420", "8.962E+05"},
+    {"708.770", "8.810E+05"}, {"706.905", "8.655E+05"}, {"705.310", "8.497E+05"}, {"703.860", "8.310E+05"},
+    {"702.240", "8.126E+05"}, {"700.515", "7.944E+05"}, {"699.030", "7.760E+05"}, {"697.880", "7.583E+05"},
+    {"697.194", "7.418E+05"}, {"696.913", "7.255E+05"}, {"696.805", "7.090E+05"}, {"696.805", "6.927E+05"},
+    {"695.120", "6.764E+05"}, {"690.455", "6.602E+05"}, {"675.955", "6.440E+05"}, {"508.505", "6.281E+05"},
+}};
+
+} // namespace
+
+std::span<const ModelRow> ModelRows(int storeys) {
+    switch (storeys) {
+    case DefaultStoreyCount:
+        return DefaultModel;
+    case static_cast<int>(TwentyStoreyModel.size()):
+        return TwentyStoreyModel;
+    default:
+        throw Error("no benchmark model with " + std::to_string(storeys) + " storeys");
+    }
+}
+
+void LoadModel(AnalysisState& s, int storeys) {
+    const auto rows = ModelRows(storeys);
+    s.StoreyCount = storeys;
+    for (int i = 1; i <= storeys; ++i) {
+        s.Stiff[i] = ParseReal(rows[i - 1].stiff, '.');
+        s.Mass[i] = ParseReal(rows[i - 1].mass, '.');
+    }
+}
+
+int RunStages(AnalysisState& s, matrx2& work) {
+    PrepareSystem(s, work);
+    const int rotations = SolveEigen(s);
+    ComputePeriods(s);
+    RecoverModeShapes(s, work);
+    NormaliseModeShapes(s);
+    return rotations;
+}
+
+matrx2 AssembledSystem(int storeys) {
+    AnalysisState s;
+    LoadModel(s, storeys);
+    matrx2 work;
+    PrepareSystem(s, work);
+    return s.SysMatrix;
+}
+
+void PrintModelsAndPeriods(std::ostream& out) {
+    char line[96];
+    for (const int n : kModelStoreys) {
+        AnalysisState s;
+        LoadModel(s, n);
+        matrx2 work;
+        const int rotations = RunStages(s, work);
+        std::snprintf(line, sizeof line, "model %d rotations %d\n", n, rotations);
+        out << line;
+        for (int i = 1; i <= n; ++i) {
+            std::snprintf(line, sizeof line, "storey %d %.17g %.17g\n", i, s.Mass[i], s.Stiff[i]);
+            out << line;
+        }
+        for (int p = 1; p <= n; ++p) {
+            std::snprintf(line, sizeof line, "period %d %.17g\n", p, s.Period[p]);
+            out << line;
+        }
+    }
+}
+
+} // namespace modeshape::bench

@@ -1,0 +1,31 @@
+// The buildings the benchmarks run on: the built-in 12-storey example and a 20-storey building of the
+// same kind, at the capacity of the program.
+#pragma once
+
+#include "analysis/Analysis.h"
+
+#include <ostream>
+#include <span>
+
+namespace modeshape::bench {
+
+// The storey counts that have a model: 12 (DefaultModel) and 20.
+inline constexpr int kModelStoreys[] = {12, 20};
+
+// The input texts of the model with the given storey count, storey 1 first.
+std::span<const ModelRow> ModelRows(int storeys);
+
+// Parses the model's texts into the state as the window does ('.' as decimal separator).
+void LoadModel(AnalysisState& s, int storeys);
+
+// One calculation after parsing: PrepareSystem through NormaliseModeShapes. Returns the rotation count.
+int RunStages(AnalysisState& s, matrx2& work);
+
+// SysMatrix of the model, as PrepareSystem assembles it (both triangles filled).
+matrx2 AssembledSystem(int storeys);
+
+// For the scipy comparison: per model "model n", then "storey i mass stiffness" and "period p value"
+// lines, numbers with 17 significant digits.
+void PrintModelsAndPeriods(std::ostream& out);
+
+} // namespace modeshape::bench

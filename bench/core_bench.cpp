@@ -1,0 +1,121 @@
+// The analysis core against LAPACK. Each benchmark reports allocs_per_iter: global operator new calls
+// made inside its timed loop, divided by the iterations.
+#include "AllocationCounter.h"
+#include "BenchModels.h"
+
+#include <benchmark/benchmark.h>
+#include <lapacke.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace modeshape::bench {
+namespace {
+
+void ReportAllocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
+                                                           benchmark::Counter::kAvgIterations);
+}
+
+void ApplyModelArgs(benchmark::internal::Benchmark* b) {
+    for (const int n : kModelStoreys)
+        b->Arg(n);
+}
+
+// One calculation as the Calc command runs it once the grid is parsed. The state and the work matrix
+// are sized by a first calculation before the loop, as a second Calc at the same storey count finds them.
+void BM_Calculation(benchmark::State& state) {
+    AnalysisState s;
+    LoadModel(s, static_cast<int>(state.range(0)));
+    matrx2 work;
+    int rotations = RunStages(s, work);
+
+    const std::uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        rotations = RunStages(s, work);
+        benchmark::DoNotOptimize(rotations);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+    state.counters["rotations"] = rotations;
+}
+BENCHMARK(BM_Calculation)->Apply(ApplyModelArgs);
+
+// The solver alone. It destroys the upper triangle of its matrix, so every iteration starts with a copy
+// of the assembled one; BM_MatrixCopy times that copy alone.
+void BM_JacobiEigen(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const matrx2 assembled = AssembledSystem(n);
+    matrx2 a = assembled;
+    matrx2 v;
+    v.SetSize(n + 1, n + 1);
+    std::array<Real, MaxStoreys + 1> d{};
+    int rotations = 0;
+
+    const std::uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        a = assembled;
+        JacobiEigen(a, n, d, v, rotations);
+        benchmark::DoNotOptimize(rotations);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+    state.counters["rotations"] = rotations;
+}
+BENCHMARK(BM_JacobiEigen)->Apply(ApplyModelArgs);
+
+void BM_MatrixCopy(benchmark::State& state) {
+    const matrx2 assembled = AssembledSystem(static_cast<int>(state.range(0)));
+    matrx2 a = assembled;
+
+    const std::uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        a = assembled;
+        benchmark::DoNotOptimize(a[1]);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_MatrixCopy)->Apply(ApplyModelArgs);
+
+// LAPACK's symmetric eigensolver on the same matrix, full and column major. dsyev overwrites the matrix
+// with the eigenvectors, so it gets a fresh copy each iteration like the Jacobi benchmark. The workspace
+// is queried and allocated once, before the loop.
+void BM_LapackDsyev(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const matrx2 assembled = AssembledSystem(n);
+    std::vector<double> full(static_cast<std::size_t>(n) * n);
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i)
+            full[static_cast<std::size_t>(j - 1) * n + (i - 1)] = assembled[i][j];
+
+    std::vector<double> a = full;
+    std::vector<double> w(n);
+    double optimal = 0.0;
+    if (LAPACKE_dsyev_work(LAPACK_COL_MAJOR, 'V', 'U', n, a.data(), n, w.data(), &optimal, -1) != 0) {
+        state.SkipWithError("dsyev workspace query failed");
+        return;
+    }
+    const auto lwork = static_cast<lapack_int>(optimal);
+    std::vector<double> workspace(static_cast<std::size_t>(lwork));
+
+    lapack_int info = 0;
+    const std::uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        std::copy(full.begin(), full.end(), a.begin());
+        info =
+            LAPACKE_dsyev_work(LAPACK_COL_MAJOR, 'V', 'U', n, a.data(), n, w.data(), workspace.data(), lwork);
+        benchmark::DoNotOptimize(info);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+    if (info != 0)
+        state.SkipWithError("dsyev did not converge");
+    state.counters["lwork"] = static_cast<double>(lwork);
+}
+BENCHMARK(BM_LapackDsyev)->Apply(ApplyModelArgs);
+
+} // namespace
+} // namespace modeshape::bench
