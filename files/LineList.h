@@ -1,0 +1,47 @@
+// The ordered list of text lines that the model and result files are moved through.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace modeshape {
+
+class LineList {
+public:
+    // A line is read with at most this many bytes; the file format is 8-bit text, one byte a character.
+    static constexpr std::size_t kMaxLineLength = 4096;
+
+    void Clear();
+    void Append(std::string line);
+    int Count() const;
+    // Past the end (or negative): "". At most kMaxLineLength characters.
+    std::string Get(int index) const;
+    const std::vector<std::string>& Lines() const;
+
+    // Clears first, then splits at CR LF, lone CR and lone LF; a NUL byte ends the text. A last line
+    // without a line end still counts; a text ending in a line end has no empty line after it.
+    void LoadFromText(std::string_view text);
+    // Clears first (also when the file cannot be opened), then loads the file's bytes as LoadFromText.
+    // The file is read under a shared advisory lock (flock): a writer holding an exclusive lock makes
+    // the open fail instead of yielding half a file.
+    void LoadFromFile(const std::string& path);
+
+    // Every line followed by CR LF and nothing else.
+    std::string Text() const;
+    // Writes Text() to a temporary file beside the target, syncs it and renames it over the target, so
+    // that a failed save leaves any old file intact and no temporary file behind.
+    void SaveToFile(const std::string& path) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// The full path of a file as the error messages name it: absolute and without "." or "..".
+std::string FullPath(const std::string& path);
+
+// The error messages of the file commands; `error` is an errno value.
+std::string CannotOpenMessage(const std::string& path, int error);
+std::string CannotCreateMessage(const std::string& path, int error);
+
+} // namespace modeshape

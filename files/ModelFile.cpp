@@ -1,0 +1,56 @@
+#include "ModelFile.h"
+
+#include "analysis/AnalysisState.h"
+#include "numeric/Conversions.h"
+
+namespace modeshape {
+
+namespace {
+bool InRange(int storeyCount) {
+    return storeyCount >= MinStoreys && storeyCount <= MaxStoreys;
+}
+} // namespace
+
+std::string StoreyCountMessage(int storeyCount) {
+    return "The model file holds a storey count of " + std::to_string(storeyCount) + "; a model has " +
+           std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys";
+}
+
+void FillModel(LineList& lines, int storeyCount,
+               const std::function<std::string(int column, int row)>& cellText) {
+    if (!InRange(storeyCount))
+        throw Error("Cannot save a model of " + std::to_string(storeyCount) + " storeys; a model has " +
+                    std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys");
+    lines.Clear();
+    lines.Append(std::to_string(storeyCount));
+    for (int column = 1; column <= 2; ++column)
+        for (int row = 1; row <= storeyCount; ++row)
+            lines.Append(cellText(column, row));
+}
+
+void SaveModel(const std::string& path, LineList& lines, int storeyCount,
+               const std::function<std::string(int column, int row)>& cellText) {
+    FillModel(lines, storeyCount, cellText);
+    lines.SaveToFile(path);
+}
+
+ModelTexts ReadModel(const LineList& lines) {
+    const int count = ParseInteger(lines.Get(0));
+    // Clamping would fill the grid from lines of the wrong kind (masses as stiffnesses).
+    if (!InRange(count))
+        throw Error(StoreyCountMessage(count));
+    ModelTexts model;
+    model.storeys = count;
+    for (int i = 1; i <= count; ++i) {
+        model.mass.push_back(lines.Get(i));
+        model.stiff.push_back(lines.Get(count + i));
+    }
+    return model;
+}
+
+ModelTexts LoadModel(const std::string& path, LineList& lines) {
+    lines.LoadFromFile(path);
+    return ReadModel(lines);
+}
+
+} // namespace modeshape

@@ -1,0 +1,47 @@
+// Model file reading: any bytes split into lines, then read as a model.
+#include "FuzzCheck.h"
+#include "files/ModelFile.h"
+#include "numeric/FloatOps.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+using namespace modeshape;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    LineList lines;
+    lines.LoadFromText(bytes);
+
+    for (const auto& line : lines.Lines())
+        FUZZ_CHECK(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+    for (int i = -1; i <= lines.Count(); ++i)
+        FUZZ_CHECK(lines.Get(i).size() <= LineList::kMaxLineLength);
+
+    // Saving and loading again gives the same lines.
+    LineList again;
+    again.LoadFromText(lines.Text());
+    FUZZ_CHECK(again.Lines() == lines.Lines());
+
+    ModelTexts model;
+    try {
+        model = ReadModel(lines);
+    } catch (const Error&) {
+        return 0;
+    }
+    FUZZ_CHECK(model.storeys >= 2 && model.storeys <= 20);
+    FUZZ_CHECK(model.mass.size() == static_cast<std::size_t>(model.storeys));
+    FUZZ_CHECK(model.stiff.size() == static_cast<std::size_t>(model.storeys));
+
+    // A loaded model saves to a file that loads back to the same texts.
+    FillModel(lines, model.storeys, [&](int column, int row) {
+        return (column == 1 ? model.mass : model.stiff)[static_cast<std::size_t>(row - 1)];
+    });
+    again.LoadFromText(lines.Text());
+    const ModelTexts reloaded = ReadModel(again);
+    FUZZ_CHECK(reloaded.storeys == model.storeys);
+    FUZZ_CHECK(reloaded.mass == model.mass);
+    FUZZ_CHECK(reloaded.stiff == model.stiff);
+    return 0;
+}
