@@ -1,0 +1,18 @@
+// Program entry: the application object, its title, the main window and the event loop.
+#include "UiSeam.h"
+#include "Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("modeshape"));
+    modeshape::ui::SetApplicationTitle(QStringLiteral("振型计算程序"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+
+    modeshape::TForm1 form;
+    form.show();
+    return QApplication::exec();
+}

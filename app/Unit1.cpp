@@ -1,0 +1,446 @@
+#include "Unit1.h"
+
+#include "UiSeam.h"
+#include "Widgets.h"
+#include "analysis/Analysis.h"
+#include "files/ModelFile.h"
+#include "files/ResultFile.h"
+#include "numeric/Conversions.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace modeshape {
+
+namespace Unit1 {
+AnalysisState State;
+AnimationState Animation;
+} // namespace Unit1
+
+namespace {
+
+constexpr int kClientWidth = 647;
+constexpr int kClientHeight = 410;
+constexpr int kStatusHeight = 19;
+constexpr int kTimerInterval = 50;
+
+struct PanelSpec {
+    int width;
+    const char* text;
+};
+constexpr PanelSpec kPanels[] = {{50, "Storey"}, {50, ""}, {60, "First Period"}, {50, ""}, {90, "Iteration"},
+                                 {50, ""},       {50, ""}};
+constexpr int kPanelStoreys = 1;
+constexpr int kPanelFirstPeriod = 3;
+constexpr int kPanelRotations = 5;
+
+QString Fixed(Real value, int decimals, char separator) {
+    return QString::fromStdString(FormatFixed(value, decimals, separator));
+}
+
+QString StoreyLabel(int storey) {
+    return QStringLiteral("Story_") + QString::number(storey);
+}
+
+template <class W> W* Place(W* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
+    return Place(new QLabel(QString::fromLatin1(text), parent), name, x, y, w, h);
+}
+
+QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
+                            const QString& filter, const QString& suffix) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(suffix);
+    // A save replaces the file without asking; the open dialog takes names of files that do not exist
+    // (loading them reports the error).
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    return dialog;
+}
+
+} // namespace
+
+std::function<QChar()>& TForm1::DecimalSeparatorSource() {
+    static std::function<QChar()> source = [] {
+        const QString point = QLocale::system().decimalPoint();
+        return point.isEmpty() ? QChar(u'.') : point.front();
+    };
+    return source;
+}
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Mode Shape Calculation (Jacobi)"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    CreateMenus();
+    CreateBuildingGroup(client);
+    CreateResultGroup(client);
+    CreatePlot(client);
+    CreateModeTable(client);
+    CreateButtons(client);
+    CreateStatusBar(client);
+    CreateTimerAndDialogs();
+
+    setTabOrder(GroupBox1, GroupBox2);
+    setTabOrder(SpinEdit1, StringGrid1);
+    setTabOrder(StringGrid1, ComboBox1);
+    setTabOrder(ComboBox1, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, StringGrid2);
+    setTabOrder(StringGrid2, Button2);
+    setTabOrder(Button2, Button3);
+
+    // Fixed size: the client area below the menu bar stays 647 x 410.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(371, 212);
+
+    ReadDecimalSeparator();
+    SetWarningHandler([](const std::string& message) { ui::ShowMessage(QString::fromStdString(message)); });
+}
+
+TForm1::~TForm1() {
+    SetWarningHandler(nullptr);
+    Unit1::State.Release();
+}
+
+void TForm1::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto menu = [&](const char* name, const char* caption) {
+        QMenu* m = bar->addMenu(QString::fromLatin1(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    const auto item = [&](QMenu* m, const char* name, const char* caption, void (TForm1::*handler)()) {
+        QAction* a = m->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, handler] { ui::Guarded([&] { (this->*handler)(); }); });
+        return a;
+    };
+    QMenu* file = menu("N1", "File");
+    N6 = item(file, "N6", "Open Model", &TForm1::N6Click);
+    N7 = item(file, "N7", "Save Model", &TForm1::N7Click);
+    N8 = item(file, "N8", "Quit", &TForm1::N8Click);
+    QMenu* calc = menu("N2", "Calc");
+    N3 = item(calc, "N3", "Calc", &TForm1::N3Click);
+    N5 = item(calc, "N5", "Animation", &TForm1::N5Click);
+    N4 = item(calc, "N4", "Save Result", &TForm1::N4Click);
+    QMenu* help = menu("N9", "Help");
+    N10 = item(help, "N10", "About Me", &TForm1::N10Click);
+}
+
+void TForm1::CreateBuildingGroup(QWidget* client) {
+    GroupBox1 = Place(new QGroupBox(QStringLiteral("Building Info"), client), "GroupBox1", 8, 8, 209, 345);
+    Label1 = MakeLabel(GroupBox1, "Label1", "Storey", 16, 24, 32, 14);
+    SpinEdit1 = Place(new SpinEdit(GroupBox1), "SpinEdit1", 72, 16, 129, 23);
+    SpinEdit1->setRange(MinStoreys, MaxStoreys);
+    SpinEdit1->setSingleStep(1);
+    SpinEdit1->setValue(DefaultStoreyCount);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] { ui::Guarded([this] { SpinEdit1Change(); }); });
+
+    StringGrid1 = Place(new StringGrid(3, MaxStoreys + 1, 55, 24, GroupBox1), "StringGrid1", 8, 48, 192, 289);
+    StringGrid1->SetRowCount(DefaultStoreyCount + 1);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The cell editor opens as soon as a cell becomes current.
+    StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+}
+
+void TForm1::CreateResultGroup(QWidget* client) {
+    GroupBox2 = Place(new QGroupBox(QStringLiteral("Result"), client), "GroupBox2", 224, 8, 185, 97);
+    Label2 = MakeLabel(GroupBox2, "Label2", "Mode", 64, 24, 26, 14);
+    Label3 = MakeLabel(GroupBox2, "Label3", "Tn", 64, 48, 12, 14);
+    Label4 = MakeLabel(GroupBox2, "Label4", "fn", 64, 72, 10, 14);
+    ComboBox1 = Place(new QComboBox(GroupBox2), "ComboBox1", 96, 16, 81, 20);
+    ComboBox1->setEditable(false);
+    ComboBox1->setItemDelegate(new PlainTextDelegate(14, 2, ComboBox1));
+    // Only a choice made by the user raises the change handler; positions set from code do not.
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ui::Guarded([this] { ShowSelectedMode(); }); });
+    Edit1 = Place(new QLineEdit(GroupBox2), "Edit1", 96, 40, 81, 22);
+    Edit2 = Place(new QLineEdit(GroupBox2), "Edit2", 96, 64, 81, 22);
+    Memo1 = Place(new QPlainTextEdit(QStringLiteral("Memo1"), GroupBox2), "Memo1", 8, 32, 41, 25);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVisible(false);
+}
+
+void TForm1::CreatePlot(QWidget* client) {
+    Panel1 = Place(new QFrame(client), "Panel1", 416, 16, 182, 302);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Image1 = Place(new QLabel(Panel1), "Image1", 1, 1, kPlotWidth, kPlotHeight);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TForm1::CreateModeTable(QWidget* client) {
+    StringGrid2 = Place(new StringGrid(2, MaxStoreys + 1, 64, 24, client), "StringGrid2", 224, 112, 185, 241);
+    StringGrid2->SetRowCount(5);
+    StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TForm1::CreateButtons(QWidget* client) {
+    Button2 = Place(new QPushButton(QStringLiteral("Calc"), client), "Button2", 440, 328, 75, 25);
+    connect(Button2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Button2Click(); }); });
+    Button3 = Place(new QPushButton(QStringLiteral("Animation"), client), "Button3", 520, 328, 75, 25);
+    connect(Button3, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Button3Click(); }); });
+}
+
+void TForm1::CreateStatusBar(QWidget* client) {
+    StatusBar1 = Place(new QWidget(client), "StatusBar1", 0, kClientHeight - kStatusHeight, kClientWidth,
+                       kStatusHeight);
+    int x = 0;
+    for (const PanelSpec& spec : kPanels) {
+        auto* panel = new QLabel(QString::fromLatin1(spec.text), StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(panels_.size()));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setIndent(1);
+        panel->setGeometry(x, 2, spec.width - 1, kStatusHeight - 2);
+        panels_.push_back(panel);
+        x += spec.width;
+    }
+}
+
+void TForm1::CreateTimerAndDialogs() {
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, [this] { ui::Guarded([this] { Timer1Timer(); }); });
+
+    const QString models = QStringLiteral("数据文件 (*.dat)");
+    const QString results = QStringLiteral("输出文件 (*.out)");
+    OpenDialog1 = MakeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, models, QStringLiteral("dat"));
+    SaveDialog1 = MakeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, models, QStringLiteral("dat"));
+    SaveDialog2 =
+        MakeFileDialog(this, "SaveDialog2", QFileDialog::AcceptSave, results, QStringLiteral("out"));
+}
+
+void TForm1::ReadDecimalSeparator() {
+    const QChar c = DecimalSeparatorSource()();
+    // The conversions work on single bytes; a separator outside ASCII falls back to the full stop.
+    separator_ = c.unicode() > 0 && c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '.';
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        ReadDecimalSeparator();
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        ui::Guarded([this] { FormShow(); });
+    }
+}
+
+QString TForm1::PanelText(int index) const {
+    return panels_.value(index) ? panels_[index]->text() : QString();
+}
+
+void TForm1::SetPanelText(int index, const QString& text) {
+    panels_[index]->setText(text);
+}
+
+void TForm1::FormShow() {
+    StringGrid1->SetCell(1, 0, QStringLiteral("Mass"));
+    StringGrid1->SetCell(2, 0, QStringLiteral("Stiff"));
+    StringGrid2->SetCell(1, 0, QStringLiteral("Mode"));
+    SpinEdit1Change();
+    for (int i = 1; i <= DefaultStoreyCount; ++i)
+        StringGrid1->SetCell(1, i, QString::fromLatin1(DefaultModel[i - 1].mass));
+    for (int i = 1; i <= DefaultStoreyCount; ++i)
+        StringGrid1->SetCell(2, i, QString::fromLatin1(DefaultModel[i - 1].stiff));
+    Button2->click();
+}
+
+void TForm1::SpinEdit1Change() {
+    AnalysisState& s = Unit1::State;
+    s.StoreyCount = SpinEdit1->value();
+    StringGrid1->SetRowCount(s.StoreyCount + 1);
+    StringGrid2->SetRowCount(s.StoreyCount + 1);
+    for (int i = 1; i <= s.StoreyCount; ++i) {
+        StringGrid1->SetCell(0, i, StoreyLabel(i));
+        StringGrid2->SetCell(0, i, StoreyLabel(i));
+    }
+}
+
+void TForm1::Button2Click() {
+    AnalysisState& s = Unit1::State;
+    const int n = s.StoreyCount;
+    StringGrid1->CommitEdits();
+    CalcHooks hooks;
+    hooks.modesListed = [&] {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->clear();
+        for (int i = 1; i <= n; ++i)
+            ComboBox1->addItem(QString::asprintf("mode %d", i));
+        ComboBox1->setCurrentIndex(-1);
+    };
+    hooks.rotationsCounted = [&](int rotations) {
+        SetPanelText(kPanelRotations, QString::number(rotations));
+    };
+    Calculate(
+        s, [&](int column, int row) { return StringGrid1->Cell(column, row).toStdString(); }, separator_,
+        hooks);
+
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(0);
+    }
+    ShowSelectedMode();
+    SetPanelText(kPanelStoreys, QString::number(n));
+    SetPanelText(kPanelFirstPeriod, Fixed(s.Period[ComboBox1->currentIndex() + 1], 3, separator_));
+}
+
+void TForm1::ShowSelectedMode() {
+    const AnalysisState& s = Unit1::State;
+    const int sel = ComboBox1->currentIndex();
+    if (sel < 0 || sel >= MaxStoreys)
+        return;
+    const int p = sel + 1;
+    Edit1->setText(Fixed(s.Period[p], 3, separator_));
+    Edit2->setText(Fixed(Store(Div(1.0L, s.Period[p])), 3, separator_));
+    const int e = s.ModeOrder[p];
+    const ShapeRow row = StoredShape(s, e);
+    const int shown = std::min(s.StoreyCount, row.storeys);
+    for (int i = 1; i <= s.StoreyCount; ++i)
+        StringGrid2->SetCell(1, i, i <= shown ? Fixed(row.shape[i], 3, separator_) : QString());
+    DrawModeShape(e);
+}
+
+Canvas& TForm1::Surface() {
+    if (bitmap_.isNull()) {
+        bitmap_ = QImage(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
+        bitmap_.fill(Qt::white);
+        canvas_ = std::make_unique<PixelCanvas>(reinterpret_cast<std::uint32_t*>(bitmap_.bits()), kPlotWidth,
+                                                kPlotHeight, static_cast<int>(bitmap_.bytesPerLine() / 4));
+    }
+    return *canvas_;
+}
+
+void TForm1::ShowBitmap() {
+    Image1->setPixmap(QPixmap::fromImage(bitmap_));
+}
+
+void TForm1::DrawModeShape(int eigenIndex) {
+    const ShapeRow row = StoredShape(Unit1::State, eigenIndex);
+    modeshape::DrawModeShape(Surface(), row.shape, row.storeys);
+    ShowBitmap();
+}
+
+void TForm1::DrawAnimationFrame() {
+    AnimationState& anim = Unit1::Animation;
+    anim.Step();
+    // With no mode selected, position 0 names eigen index 0, whose shape row is all zeros.
+    const int sel = ComboBox1->currentIndex();
+    const int e = Unit1::State.ModeOrder[std::clamp(sel + 1, 0, MaxStoreys)];
+    const ShapeRow row = StoredShape(Unit1::State, e);
+    DrawAnimationShape(Surface(), row.shape, row.storeys, anim.AnimAmplitude);
+    ShowBitmap();
+}
+
+void TForm1::Timer1Timer() {
+    DrawAnimationFrame();
+}
+
+void TForm1::Button3Click() {
+    if (Timer1->isActive())
+        Timer1->stop();
+    else
+        Timer1->start();
+}
+
+void TForm1::N3Click() {
+    Button2->click();
+}
+void TForm1::N5Click() {
+    Button3->click();
+}
+void TForm1::N8Click() {
+    close();
+}
+
+void TForm1::N10Click() {
+    ui::ShowMessage(
+        QStringLiteral("Modal Calculation\rBased On Jacobi,by Vessarin\rhttps://modeshape.example.net"));
+}
+
+void TForm1::MirrorLines() {
+    QStringList text;
+    for (const std::string& line : lines_.Lines())
+        text << QString::fromStdString(line);
+    Memo1->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+void TForm1::N6Click() {
+    const std::optional<QString> path = ui::RunFileDialog(*OpenDialog1);
+    if (!path)
+        return;
+    struct Mirror {
+        TForm1* form;
+        ~Mirror() { form->MirrorLines(); }
+    } mirror{this};
+    const ModelTexts model = LoadModel(path->toStdString(), lines_);
+    SpinEdit1->setValue(model.storeys);
+    const int c = SpinEdit1->value();
+    for (int i = 1; i <= c; ++i)
+        StringGrid1->SetCell(1, i, QString::fromStdString(model.mass[i - 1]));
+    for (int i = 1; i <= c; ++i)
+        StringGrid1->SetCell(2, i, QString::fromStdString(model.stiff[i - 1]));
+}
+
+void TForm1::N7Click() {
+    const std::optional<QString> path = ui::RunFileDialog(*SaveDialog1);
+    if (!path)
+        return;
+    StringGrid1->CommitEdits();
+    SaveModel(path->toStdString(), lines_, SpinEdit1->value(),
+              [&](int column, int row) { return StringGrid1->Cell(column, row).toStdString(); });
+    MirrorLines();
+}
+
+void TForm1::N4Click() {
+    const std::optional<QString> path = ui::RunFileDialog(*SaveDialog2);
+    if (!path)
+        return;
+    SaveResults(path->toStdString(), lines_, Unit1::State, separator_);
+    MirrorLines();
+}
+
+} // namespace modeshape

@@ -1,0 +1,129 @@
+// The main window: layout, storey count handling, the Calc command, the mode display, the drawing and its
+// animation, and the menu commands.
+#pragma once
+
+#include "ModePlot.h"
+#include "PixelCanvas.h"
+#include "analysis/AnalysisState.h"
+#include "files/LineList.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace modeshape {
+
+class SpinEdit;
+class StringGrid;
+
+namespace Unit1 {
+// The program-wide analysis and animation state; they live from start to exit.
+extern AnalysisState State;
+extern AnimationState Animation;
+} // namespace Unit1
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Where the decimal separator comes from; the system locale unless a test replaces it.
+    static std::function<QChar()>& DecimalSeparatorSource();
+    char DecimalSeparator() const { return separator_; }
+
+    // Handlers.
+    void FormShow();
+    void SpinEdit1Change();
+    void Button2Click();
+    void ShowSelectedMode(); // ComboBox1Change
+    void Button3Click();
+    void Timer1Timer();
+    void DrawModeShape(int eigenIndex);
+    void DrawAnimationFrame();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N8Click();
+    void N10Click();
+
+    QString PanelText(int index) const;
+    const QImage& Bitmap() const { return bitmap_; }
+
+    // The controls, named as their object names.
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    SpinEdit* SpinEdit1 = nullptr;
+    StringGrid* StringGrid1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    StringGrid* StringGrid2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QWidget* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* SaveDialog2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N10 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateBuildingGroup(QWidget* client);
+    void CreateResultGroup(QWidget* client);
+    void CreatePlot(QWidget* client);
+    void CreateModeTable(QWidget* client);
+    void CreateButtons(QWidget* client);
+    void CreateStatusBar(QWidget* client);
+    void CreateTimerAndDialogs();
+
+    void ReadDecimalSeparator();
+    void SetPanelText(int index, const QString& text);
+    Canvas& Surface();
+    void ShowBitmap();
+    void MirrorLines();
+
+    QVector<QLabel*> panels_;
+    QImage bitmap_;
+    std::unique_ptr<PixelCanvas> canvas_;
+    LineList lines_;
+    char separator_ = '.';
+    bool shown_ = false;
+};
+
+} // namespace modeshape

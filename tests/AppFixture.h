@@ -1,0 +1,76 @@
+// Runs the real main window offscreen with message boxes, error boxes and file dialogs answered.
+#pragma once
+
+#include "app/UiSeam.h"
+#include "app/Unit1.h"
+#include "app/Widgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace modeshape::test {
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Unit1::State = AnalysisState{};
+        Unit1::Animation = AnimationState{};
+        ui::SetApplicationTitle(QStringLiteral("振型计算程序"));
+        ui::TestHooks().message = [this](const QString& text) { messages.push_back(text); };
+        ui::TestHooks().error = [this](const QString& text) { errors.push_back(text); };
+        ui::TestHooks().fileDialog = [this](QFileDialog& dialog) -> std::optional<QString> {
+            dialogs.push_back(dialog.objectName());
+            if (answers.empty())
+                return std::nullopt;
+            std::optional<QString> answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+    }
+
+    void TearDown() override {
+        form.reset();
+        ui::TestHooks() = {};
+        TForm1::DecimalSeparatorSource() = [] { return QChar(u'.'); };
+    }
+
+    TForm1& Open() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::processEvents();
+        return *form;
+    }
+
+    QString Cell(StringGrid* grid, int column, int row) const { return grid->Cell(column, row); }
+
+    // Sets the storey count and the input texts, then presses Calc.
+    void Calculate(const std::vector<QString>& mass, const std::vector<QString>& stiff) {
+        form->SpinEdit1->setValue(static_cast<int>(mass.size()));
+        for (std::size_t i = 0; i < mass.size(); ++i) {
+            form->StringGrid1->SetCell(1, static_cast<int>(i) + 1, mass[i]);
+            form->StringGrid1->SetCell(2, static_cast<int>(i) + 1, stiff[i]);
+        }
+        form->Button2->click();
+    }
+
+    QImage Picture() const { return form->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<QString> messages;
+    std::vector<QString> errors;
+    std::vector<QString> dialogs;
+    std::deque<std::optional<QString>> answers;
+};
+
+} // namespace modeshape::test

@@ -1,0 +1,167 @@
+// Starts the real program on its own Xvfb display, waits for its window and checks a screenshot of it.
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#ifndef MODESHAPE_EXECUTABLE
+#error "MODESHAPE_EXECUTABLE must name the program under test"
+#endif
+
+namespace {
+
+const QString kCaption = QStringLiteral("Mode Shape Calculation (Jacobi)");
+
+std::uint32_t BigEndian32(const QByteArray& data, int offset) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + offset;
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Reads a ZPixmap X window dump of 24 or 32 bits per pixel, the forms xwd writes for a TrueColor screen.
+QImage ReadXwd(const QByteArray& data) {
+    if (data.size() < 100)
+        return {};
+    const std::uint32_t headerSize = BigEndian32(data, 0);
+    const int width = static_cast<int>(BigEndian32(data, 16));
+    const int height = static_cast<int>(BigEndian32(data, 20));
+    const std::uint32_t byteOrder = BigEndian32(data, 28);
+    const std::uint32_t bitsPerPixel = BigEndian32(data, 44);
+    const int bytesPerLine = static_cast<int>(BigEndian32(data, 48));
+    const std::uint32_t colours = BigEndian32(data, 76);
+    if (bitsPerPixel != 24 && bitsPerPixel != 32)
+        return {};
+    const int bytesPerPixel = static_cast<int>(bitsPerPixel / 8);
+    const qsizetype start = headerSize + colours * 12;
+    if (data.size() < start + qsizetype{bytesPerLine} * height)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(data.constData()) + start + y * bytesPerLine;
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = row + bytesPerPixel * x;
+            const unsigned char* low = byteOrder == 0 ? p : p + bytesPerPixel - 3;
+            const std::uint32_t v = byteOrder == 0 ? (low[0] | (low[1] << 8) | (low[2] << 16))
+                                                   : ((low[0] << 16) | (low[1] << 8) | low[2]);
+            out[x] = 0xff000000u | v;
+        }
+    }
+    return image;
+}
+
+class SmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+            GTEST_SKIP() << "Xvfb, xwd or xwininfo missing (scripts/setup.sh installs them)";
+        // Xvfb picks a free display and reports its number on the descriptor we give it (stdout).
+        xvfb_.setProgram(QStringLiteral("Xvfb"));
+        xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        xvfb_.start();
+        ASSERT_TRUE(xvfb_.waitForStarted(10000));
+        QByteArray number;
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+            xvfb_.waitForReadyRead(100);
+            number += xvfb_.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb did not report a display";
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+
+    void TearDown() override {
+        for (QProcess* p : {&app_, &xvfb_})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(5000);
+            }
+    }
+
+    QString Run(const QString& program, const QStringList& args) const {
+        QProcess p;
+        p.start(program, QStringList{QStringLiteral("-display"), display_} + args);
+        p.waitForFinished(10000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    QProcess xvfb_;
+    QProcess app_;
+    QString display_;
+};
+
+TEST_F(SmokeTest, RealWindowShowsTheCalculatedExample) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    app_.setProcessEnvironment(env);
+    app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app_.start(QStringLiteral(MODESHAPE_EXECUTABLE), {});
+    ASSERT_TRUE(app_.waitForStarted(10000));
+
+    // Wait for the mapped window and read where it is.
+    QRect window;
+    const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(\\d+)"));
+    const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(\\d+)"));
+    const QRegularExpression w(QStringLiteral("Width:\\s+(\\d+)"));
+    const QRegularExpression h(QStringLiteral("Height:\\s+(\\d+)"));
+    for (int i = 0; i < 200 && window.isEmpty(); ++i) {
+        const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), kCaption});
+        if (info.contains(QStringLiteral("IsViewable")))
+            window = QRect(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt(),
+                           w.match(info).captured(1).toInt(), h.match(info).captured(1).toInt());
+        else
+            QThread::msleep(100);
+        ASSERT_EQ(app_.state(), QProcess::Running) << "the program ended early";
+    }
+    ASSERT_FALSE(window.isEmpty()) << "no window named " << kCaption.toStdString();
+    EXPECT_EQ(window.width(), 647);
+    EXPECT_GT(window.height(), 410); // the menu bar sits above the 410-pixel client area
+    QThread::msleep(800);            // let the first frame reach the screen
+
+    QProcess dump;
+    dump.start(QStringLiteral("xwd"),
+               {QStringLiteral("-display"), display_, QStringLiteral("-root"), QStringLiteral("-silent")});
+    ASSERT_TRUE(dump.waitForFinished(10000));
+    const QByteArray data = dump.readAllStandardOutput();
+    const QImage screen = ReadXwd(data);
+    ASSERT_FALSE(screen.isNull()) << "could not read the screen dump of " << data.size() << " bytes";
+    const QImage shot = screen.copy(window);
+    const QString path = qEnvironmentVariable("MODESHAPE_SCREENSHOT", QStringLiteral("smoke-screenshot.png"));
+    shot.save(path);
+
+    // The drawing of the first mode: red dots and lines, blue spokes, inside the white plot.
+    QRect red;
+    int blue = 0;
+    for (int py = 0; py < shot.height(); ++py)
+        for (int px = 0; px < shot.width(); ++px) {
+            const QRgb c = shot.pixel(px, py) & 0xffffff;
+            if (c == 0xff0000)
+                red |= QRect(px, py, 1, 1);
+            blue += c == 0x0000ff;
+        }
+    ASSERT_FALSE(red.isEmpty()) << "no drawing on screen; see " << path.toStdString();
+    EXPECT_GT(blue, 100);
+    // Dots from x = 40 - 4 to the foot of the axis at 90, and from y = 20 - 4 down to 280.
+    EXPECT_EQ(red.width(), 90 - 36 + 1);
+    EXPECT_EQ(red.height(), 280 - 16 + 1);
+    // The plot's left edge is the black frame at client x = 417.
+    const QPoint plotOrigin = red.topLeft() - QPoint(36, 16);
+    EXPECT_EQ(plotOrigin.x(), 417);
+    EXPECT_EQ(shot.pixel(plotOrigin) & 0xffffff, 0x000000u);
+    EXPECT_EQ(shot.pixel(plotOrigin + QPoint(1, 1)) & 0xffffff, 0xffffffu);
+}
+
+} // namespace
