@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace modeshape {
@@ -28,7 +29,9 @@ WarningHandler& CurrentWarningHandler() {
 }
 } // namespace
 
-void SetWarningHandler(WarningHandler handler) { CurrentWarningHandler() = std::move(handler); }
+void SetWarningHandler(WarningHandler handler) {
+    CurrentWarningHandler() = std::move(handler);
+}
 
 void Warn(const std::string& message) {
     if (const auto& handler = CurrentWarningHandler())
@@ -37,12 +40,34 @@ void Warn(const std::string& message) {
 
 namespace {
 
+// Magnitudes from here up round to infinity as a double: the midpoint between the largest double and
+// 2^1024 rounds to even, which is up.
+constexpr Ext kRoundsToInfinity = 0x1.fffffffffffff8p1023L;
+
+// Store for the inner loops: the same result and the same errors, but the common case is decided on
+// the extended value in the x87 unit instead of on the rounded double reloaded into SSE registers.
+inline Real StoreChecked(Ext x) {
+    if (!(std::fabs(x) < kRoundsToInfinity)) [[unlikely]]
+        return Store(x);
+    return static_cast<Real>(x);
+}
+
 // Applies one plane rotation to the pair (x, y), both new values computed from the old ones.
 inline void Rotate(Real& x, Real& y, Real s, Real tau) {
     const Ext ox = x;
     const Ext oy = y;
-    x = Store(ox - s * (oy + ox * tau));
-    y = Store(oy + s * (ox - oy * tau));
+    x = StoreChecked(ox - s * (oy + ox * tau));
+    y = StoreChecked(oy + s * (ox - oy * tau));
+}
+
+// The same rotation for the eigenvector matrix without the fault checks: v stays orthogonal up to
+// rounding, so its elements stay near or below 1 in magnitude and, with finite s and tau, cannot
+// overflow or become NaN.
+inline void RotateBounded(Real& x, Real& y, Real s, Real tau) {
+    const Ext ox = x;
+    const Ext oy = y;
+    x = static_cast<Real>(ox - s * (oy + ox * tau));
+    y = static_cast<Real>(oy + s * (ox - oy * tau));
 }
 
 } // namespace
@@ -69,18 +94,18 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
         Real S = 0.0;
         for (int p = 1; p <= n - 1; ++p)
             for (int q = p + 1; q <= n; ++q)
-                S = Store(static_cast<Ext>(S) + std::fabs(a[p][q]));
+                S = StoreChecked(static_cast<Ext>(S) + std::fabs(a[p][q]));
         if (S == 0.0)
             return;
 
         // Only large elements are rotated away in the first three sweeps.
-        const Real eps = sweep < 4 ? Store(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
+        const Real eps = sweep < 4 ? StoreChecked(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
 
         for (int p = 1; p <= n - 1; ++p) {
             for (int q = p + 1; q <= n; ++q) {
-                const Real g = Store(100.0L * std::fabs(a[p][q]));
-                if (sweep > 4 && Store(static_cast<Ext>(std::fabs(d[p])) + g) == std::fabs(d[p]) &&
-                    Store(static_cast<Ext>(std::fabs(d[q])) + g) == std::fabs(d[q])) {
+                const Real g = StoreChecked(100.0L * std::fabs(a[p][q]));
+                if (sweep > 4 && StoreChecked(static_cast<Ext>(std::fabs(d[p])) + g) == std::fabs(d[p]) &&
+                    StoreChecked(static_cast<Ext>(std::fabs(d[q])) + g) == std::fabs(d[q])) {
                     // Negligible against both diagonal elements: drop it without a rotation.
                     a[p][q] = 0.0;
                     continue;
@@ -88,28 +113,28 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
                 if (!(std::fabs(a[p][q]) > eps))
                     continue;
 
-                Real h = Store(static_cast<Ext>(d[q]) - d[p]);
+                Real h = StoreChecked(static_cast<Ext>(d[q]) - d[p]);
                 Real t;
                 // Compared at the full 64-bit mantissa: rounding the sum first would change which
                 // branch some pairs take and with it the rotation count.
                 if (static_cast<Ext>(std::fabs(h)) + g == static_cast<Ext>(std::fabs(h))) {
-                    t = Store(Div(a[p][q], h));
+                    t = StoreChecked(Div(a[p][q], h));
                 } else {
-                    const Real theta = Store(Div(0.5L * h, a[p][q]));
+                    const Real theta = StoreChecked(Div(0.5L * h, a[p][q]));
                     const Ext th = theta;
-                    t = Store(Div(1.0L, std::fabs(th) + Sqrt(th * th + 1.0L)));
+                    t = StoreChecked(Div(1.0L, std::fabs(th) + Sqrt(th * th + 1.0L)));
                     if (theta < 0.0)
                         t = -t;
                 }
-                const Real c = Store(Div(1.0L, Sqrt(static_cast<Ext>(t) * t + 1.0L)));
-                const Real s = Store(static_cast<Ext>(t) * c);
-                const Real tau = Store(Div(s, 1.0L + c));
-                h = Store(static_cast<Ext>(t) * a[p][q]);
+                const Real c = StoreChecked(Div(1.0L, Sqrt(static_cast<Ext>(t) * t + 1.0L)));
+                const Real s = StoreChecked(static_cast<Ext>(t) * c);
+                const Real tau = StoreChecked(Div(s, 1.0L + c));
+                h = StoreChecked(static_cast<Ext>(t) * a[p][q]);
 
-                Z[p] = Store(static_cast<Ext>(Z[p]) - h);
-                Z[q] = Store(static_cast<Ext>(Z[q]) + h);
-                d[p] = Store(static_cast<Ext>(d[p]) - h);
-                d[q] = Store(static_cast<Ext>(d[q]) + h);
+                Z[p] = StoreChecked(static_cast<Ext>(Z[p]) - h);
+                Z[q] = StoreChecked(static_cast<Ext>(Z[q]) + h);
+                d[p] = StoreChecked(static_cast<Ext>(d[p]) - h);
+                d[q] = StoreChecked(static_cast<Ext>(d[q]) + h);
                 a[p][q] = 0.0;
 
                 // Only the upper triangle of a is kept up to date:
@@ -123,19 +148,30 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
                 for (int j = q + 1; j <= n; ++j)
                     Rotate(a[p][j], a[q][j], s, tau);
                 for (int j = 1; j <= n; ++j)
-                    Rotate(v[j][p], v[j][q], s, tau);
+                    RotateBounded(v[j][p], v[j][q], s, tau);
                 ++rotationCount;
             }
         }
 
         for (int p = 1; p <= n; ++p) {
-            B[p] = Store(static_cast<Ext>(B[p]) + Z[p]);
+            B[p] = StoreChecked(static_cast<Ext>(B[p]) + Z[p]);
             d[p] = B[p];
             Z[p] = 0.0;
         }
     }
     Warn(kNoConvergence);
 }
+
+namespace {
+
+bool RowFinite(const Real* row, int n) {
+    bool finite = true;
+    for (int l = 1; l <= n; ++l)
+        finite &= std::fabs(row[l]) <= std::numeric_limits<Real>::max();
+    return finite;
+}
+
+} // namespace
 
 void GaussJordan(matrx2& a, int n, std::span<Real> b) {
     // U[k]: how often column k has been the pivot column; R[i], C[i]: the pivot of step i.
@@ -145,25 +181,62 @@ void GaussJordan(matrx2& a, int n, std::span<Real> b) {
     int pr = 0;
     int pc = 0;
 
+    // The columns not yet pivoted, in increasing order. While every pivot column has been a new one,
+    // the rows and columns the scan looks at are exactly these, so it can skip the others; once a column
+    // comes round again (which also has to warn) the full scan takes over.
+    std::array<int, kGaussJordanMaxOrder> unused{};
+    int unusedCount = n;
+    for (int k = 1; k <= n; ++k)
+        unused[k - 1] = k;
+    bool fullScan = false;
+    // Set after the first step: by then every element of rows 1..n has been stored through a check or
+    // computed exactly from checked ones, so it is finite.
+    bool rowsFinite = false;
+
     for (int i = 1; i <= n; ++i) {
         Real L = 0.0;
-        for (int j = 1; j <= n; ++j) {
-            if (U[j] == 1)
-                continue;
-            for (int k = 1; k <= n; ++k) {
-                if (U[k] == 0) {
-                    // Greater-or-equal: of equal candidates the last one scanned wins.
-                    if (std::fabs(a[j][k]) >= L) {
-                        L = std::fabs(a[j][k]);
+        if (!fullScan) {
+            for (int uj = 0; uj < unusedCount; ++uj) {
+                const int j = unused[uj];
+                const Real* row = a[j];
+                for (int uk = 0; uk < unusedCount; ++uk) {
+                    const int k = unused[uk];
+                    if (std::fabs(row[k]) >= L) {
+                        L = std::fabs(row[k]);
                         pr = j;
                         pc = k;
                     }
-                } else if (U[k] > 1) {
-                    Warn(kSingularMatrix);
+                }
+            }
+        } else {
+            for (int j = 1; j <= n; ++j) {
+                if (U[j] == 1)
+                    continue;
+                for (int k = 1; k <= n; ++k) {
+                    if (U[k] == 0) {
+                        // Greater-or-equal: of equal candidates the last one scanned wins.
+                        if (std::fabs(a[j][k]) >= L) {
+                            L = std::fabs(a[j][k]);
+                            pr = j;
+                            pc = k;
+                        }
+                    } else if (U[k] > 1) {
+                        Warn(kSingularMatrix);
+                    }
                 }
             }
         }
         ++U[pc];
+        if (!fullScan) {
+            const auto end = unused.begin() + unusedCount;
+            const auto chosen = std::find(unused.begin(), end, pc);
+            if (chosen == end) {
+                fullScan = true;
+            } else {
+                std::copy(chosen + 1, end, chosen);
+                --unusedCount;
+            }
+        }
 
         if (pr != pc) {
             for (int l = 1; l <= n; ++l)
@@ -175,21 +248,33 @@ void GaussJordan(matrx2& a, int n, std::span<Real> b) {
 
         if (a[pc][pc] == 0.0)
             Warn(kSingularMatrix);
-        const Real r = Store(Div(1.0L, a[pc][pc]));
+        const Real r = StoreChecked(Div(1.0L, a[pc][pc]));
         a[pc][pc] = 1.0;
         for (int l = 1; l <= n; ++l)
-            a[pc][l] = Store(static_cast<Ext>(a[pc][l]) * r);
-        b[pc] = Store(static_cast<Ext>(b[pc]) * r);
+            a[pc][l] = StoreChecked(static_cast<Ext>(a[pc][l]) * r);
+        b[pc] = StoreChecked(static_cast<Ext>(b[pc]) * r);
 
+        // Every element of the pivot row has just been stored through a check, so it is finite.
+        const Real* pivotRow = a[pc];
         for (int ll = 1; ll <= n; ++ll) {
             if (ll == pc)
                 continue;
-            const Real f = a[ll][pc];
-            a[ll][pc] = 0.0;
-            for (int l = 1; l <= n; ++l)
-                a[ll][l] = Store(static_cast<Ext>(a[ll][l]) - static_cast<Ext>(a[pc][l]) * f);
-            b[ll] = Store(static_cast<Ext>(b[ll]) - static_cast<Ext>(b[pc]) * f);
+            Real* row = a[ll];
+            const Real f = row[pc];
+            row[pc] = 0.0;
+            if (f == 0.0 && (rowsFinite || RowFinite(row, n))) {
+                // A zero factor times a finite element is an exact (signed) zero, so the subtraction is
+                // exact too: double arithmetic gives the bits of the extended formula and cannot fault.
+                // This is the common case: the mode shape recovery passes diagonal matrices.
+                for (int l = 1; l <= n; ++l)
+                    row[l] = row[l] - pivotRow[l] * f;
+            } else {
+                for (int l = 1; l <= n; ++l)
+                    row[l] = StoreChecked(static_cast<Ext>(row[l]) - static_cast<Ext>(pivotRow[l]) * f);
+            }
+            b[ll] = StoreChecked(static_cast<Ext>(b[ll]) - static_cast<Ext>(b[pc]) * f);
         }
+        rowsFinite = true;
     }
 
     for (int l = n; l >= 1; --l) {
