@@ -65,14 +65,19 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, in
     return Place(new QLabel(QString::fromLatin1(text), parent), name, x, y, w, h);
 }
 
+constexpr const char16_t* kModelFilter = u"数据文件 (*.dat)";
+constexpr const char16_t* kModelSuffix = u"dat";
+constexpr const char16_t* kResultFilter = u"输出文件 (*.out)";
+constexpr const char16_t* kResultSuffix = u"out";
+
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
-                            const QString& filter, const QString& suffix) {
+                            const char16_t* filter, const char16_t* suffix) {
     auto* dialog = new QFileDialog(parent);
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
-    dialog->setNameFilter(filter);
-    dialog->setDefaultSuffix(suffix);
+    dialog->setNameFilter(QString::fromUtf16(filter));
+    dialog->setDefaultSuffix(QString::fromUtf16(suffix));
     // A save replaces the file without asking; the open dialog takes names of files that do not exist
     // (loading them reports the error).
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
@@ -112,7 +117,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CreateModeTable(client);
     CreateButtons(client);
     CreateStatusBar(client);
-    CreateTimerAndDialogs();
+    CreateTimer();
 
     setTabOrder(GroupBox1, GroupBox2);
     setTabOrder(SpinEdit1, StringGrid1);
@@ -235,18 +240,32 @@ void TForm1::CreateStatusBar(QWidget* client) {
     }
 }
 
-void TForm1::CreateTimerAndDialogs() {
+void TForm1::CreateTimer() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTimerInterval);
     connect(Timer1, &QTimer::timeout, this, [this] { ui::Guarded([this] { Timer1Timer(); }); });
+}
 
-    const QString models = QStringLiteral("数据文件 (*.dat)");
-    const QString results = QStringLiteral("输出文件 (*.out)");
-    OpenDialog1 = MakeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, models, QStringLiteral("dat"));
-    SaveDialog1 = MakeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, models, QStringLiteral("dat"));
-    SaveDialog2 =
-        MakeFileDialog(this, "SaveDialog2", QFileDialog::AcceptSave, results, QStringLiteral("out"));
+QFileDialog* TForm1::OpenDialog1() {
+    if (!openDialog1_)
+        openDialog1_ =
+            MakeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, kModelFilter, kModelSuffix);
+    return openDialog1_;
+}
+
+QFileDialog* TForm1::SaveDialog1() {
+    if (!saveDialog1_)
+        saveDialog1_ =
+            MakeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, kModelFilter, kModelSuffix);
+    return saveDialog1_;
+}
+
+QFileDialog* TForm1::SaveDialog2() {
+    if (!saveDialog2_)
+        saveDialog2_ =
+            MakeFileDialog(this, "SaveDialog2", QFileDialog::AcceptSave, kResultFilter, kResultSuffix);
+    return saveDialog2_;
 }
 
 void TForm1::ReadDecimalSeparator() {
@@ -409,7 +428,7 @@ void TForm1::MirrorLines() {
 }
 
 void TForm1::N6Click() {
-    const std::optional<QString> path = ui::RunFileDialog(*OpenDialog1);
+    const std::optional<QString> path = ui::RunFileDialog(*OpenDialog1());
     if (!path)
         return;
     struct Mirror {
@@ -426,7 +445,7 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N7Click() {
-    const std::optional<QString> path = ui::RunFileDialog(*SaveDialog1);
+    const std::optional<QString> path = ui::RunFileDialog(*SaveDialog1());
     if (!path)
         return;
     StringGrid1->CommitEdits();
@@ -436,7 +455,7 @@ void TForm1::N7Click() {
 }
 
 void TForm1::N4Click() {
-    const std::optional<QString> path = ui::RunFileDialog(*SaveDialog2);
+    const std::optional<QString> path = ui::RunFileDialog(*SaveDialog2());
     if (!path)
         return;
     SaveResults(path->toStdString(), lines_, Unit1::State, separator_);

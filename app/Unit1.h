@@ -87,9 +87,10 @@ public:
     QPushButton* Button3 = nullptr;
     QWidget* StatusBar1 = nullptr;
     QTimer* Timer1 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
-    QFileDialog* SaveDialog2 = nullptr;
+    // The file dialogs are made on first use: building them costs more than the rest of the window.
+    QFileDialog* OpenDialog1();
+    QFileDialog* SaveDialog1();
+    QFileDialog* SaveDialog2();
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
     QAction* N5 = nullptr;
@@ -110,7 +111,7 @@ private:
     void CreateModeTable(QWidget* client);
     void CreateButtons(QWidget* client);
     void CreateStatusBar(QWidget* client);
-    void CreateTimerAndDialogs();
+    void CreateTimer();
 
     void ReadDecimalSeparator();
     void SetPanelText(int index, const QString& text);
@@ -118,6 +119,9 @@ private:
     void ShowBitmap();
     void MirrorLines();
 
+    QFileDialog* openDialog1_ = nullptr;
+    QFileDialog* saveDialog1_ = nullptr;
+    QFileDialog* saveDialog2_ = nullptr;
     QVector<QLabel*> panels_;
     QImage bitmap_;
     std::unique_ptr<PixelCanvas> canvas_;

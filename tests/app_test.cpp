@@ -176,9 +176,9 @@ TEST_F(AppTest, FileDialogsHaveTheirFiltersAndReplaceWithoutAsking) {
         const char* filter;
         const char* suffix;
         QFileDialog::AcceptMode mode;
-    } rows[] = {{f.OpenDialog1, "数据文件 (*.dat)", "dat", QFileDialog::AcceptOpen},
-                {f.SaveDialog1, "数据文件 (*.dat)", "dat", QFileDialog::AcceptSave},
-                {f.SaveDialog2, "输出文件 (*.out)", "out", QFileDialog::AcceptSave}};
+    } rows[] = {{f.OpenDialog1(), "数据文件 (*.dat)", "dat", QFileDialog::AcceptOpen},
+                {f.SaveDialog1(), "数据文件 (*.dat)", "dat", QFileDialog::AcceptSave},
+                {f.SaveDialog2(), "输出文件 (*.out)", "out", QFileDialog::AcceptSave}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.dialog->objectName().toStdString());
         EXPECT_EQ(r.dialog->nameFilters(), QStringList{QString::fromUtf8(r.filter)});
