@@ -26,8 +26,8 @@ void NormaliseModeShapes(AnalysisState& s);
 
 // What a calculation reports to its caller between stages.
 struct CalcHooks {
-    std::function<void()> modesListed;            // after PrepareSystem: one mode per storey
-    std::function<void(int)> rotationsCounted;    // after SolveEigen
+    std::function<void()> modesListed;         // after PrepareSystem: one mode per storey
+    std::function<void(int)> rotationsCounted; // after SolveEigen
 };
 
 // Reads the model from cell texts (rows go upwards; in a row the stiffness is parsed before the mass)

@@ -19,13 +19,13 @@ struct AnalysisState {
     int StoreyCount = 0;
     StoreyReals Mass{};
     StoreyReals Stiff{};
-    matrx2 SysMatrix;     // mass-normalised stiffness matrix; the solver destroys its upper part
+    matrx2 SysMatrix;         // mass-normalised stiffness matrix; the solver destroys its upper part
     StoreyReals EigenValue{}; // squared circular frequencies, in eigen order
-    matrx2 EigenVector;   // [storey][eigen index]
+    matrx2 EigenVector;       // [storey][eigen index]
     StoreyReals Period{};     // longest first
     StoreyInts ModeOrder{};   // ModeOrder[p]: eigen index of the p-th longest period
-    matrx2 ModeShape;     // [eigen index][storey]
-    matrx2 NormShape;     // ModeShape rows scaled to a largest component of 1
+    matrx2 ModeShape;         // [eigen index][storey]
+    matrx2 NormShape;         // ModeShape rows scaled to a largest component of 1
 
     // Storey count of the last calculation that ran to its end; 0 while the results are missing or
     // mix two calculations (from the moment a calculation starts resizing until it completes).

@@ -25,12 +25,8 @@ void RunBox(QMessageBox::Icon icon, const QString& text) {
 }
 } // namespace
 
-QString ApplicationTitle() {
-    return Title();
-}
-void SetApplicationTitle(const QString& title) {
-    Title() = title;
-}
+QString ApplicationTitle() { return Title(); }
+void SetApplicationTitle(const QString& title) { Title() = title; }
 
 Hooks& TestHooks() {
     static Hooks hooks;

@@ -51,9 +51,7 @@ QString Fixed(Real value, int decimals, char separator) {
     return QString::fromStdString(FormatFixed(value, decimals, separator));
 }
 
-QString StoreyLabel(int storey) {
-    return QStringLiteral("Story_") + QString::number(storey);
-}
+QString StoreyLabel(int storey) { return QStringLiteral("Story_") + QString::number(storey); }
 
 template <class W> W* Place(W* widget, const char* name, int x, int y, int w, int h) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -292,9 +290,7 @@ QString TForm1::PanelText(int index) const {
     return panels_.value(index) ? panels_[index]->text() : QString();
 }
 
-void TForm1::SetPanelText(int index, const QString& text) {
-    panels_[index]->setText(text);
-}
+void TForm1::SetPanelText(int index, const QString& text) { panels_[index]->setText(text); }
 
 void TForm1::FormShow() {
     StringGrid1->SetCell(1, 0, QStringLiteral("Mass"));
@@ -373,9 +369,7 @@ Canvas& TForm1::Surface() {
     return *canvas_;
 }
 
-void TForm1::ShowBitmap() {
-    Image1->setPixmap(QPixmap::fromImage(bitmap_));
-}
+void TForm1::ShowBitmap() { Image1->setPixmap(QPixmap::fromImage(bitmap_)); }
 
 void TForm1::DrawModeShape(int eigenIndex) {
     const ShapeRow row = StoredShape(Unit1::State, eigenIndex);
@@ -394,9 +388,7 @@ void TForm1::DrawAnimationFrame() {
     ShowBitmap();
 }
 
-void TForm1::Timer1Timer() {
-    DrawAnimationFrame();
-}
+void TForm1::Timer1Timer() { DrawAnimationFrame(); }
 
 void TForm1::Button3Click() {
     if (Timer1->isActive())
@@ -405,15 +397,9 @@ void TForm1::Button3Click() {
         Timer1->start();
 }
 
-void TForm1::N3Click() {
-    Button2->click();
-}
-void TForm1::N5Click() {
-    Button3->click();
-}
-void TForm1::N8Click() {
-    close();
-}
+void TForm1::N3Click() { Button2->click(); }
+void TForm1::N5Click() { Button3->click(); }
+void TForm1::N8Click() { close(); }
 
 void TForm1::N10Click() {
     ui::ShowMessage(

@@ -29,9 +29,7 @@ WarningHandler& CurrentWarningHandler() {
 }
 } // namespace
 
-void SetWarningHandler(WarningHandler handler) {
-    CurrentWarningHandler() = std::move(handler);
-}
+void SetWarningHandler(WarningHandler handler) { CurrentWarningHandler() = std::move(handler); }
 
 void Warn(const std::string& message) {
     if (const auto& handler = CurrentWarningHandler())

@@ -56,8 +56,8 @@ void JacobiEigen(matrx2& a,           //!< in: symmetric matrix; out: zeroed abo
 
 // Solves a·x = b by Gauss-Jordan elimination with full pivoting: a becomes its inverse, b the solution.
 // Cost: O(n^3); nothing is allocated.
-void GaussJordan(matrx2& a,         //!< in: the matrix; out: its inverse
-                 int n,             //!< order, 1..50
+void GaussJordan(matrx2& a,          //!< in: the matrix; out: its inverse
+                 int n,              //!< order, 1..50
                  std::span<Real> b); //!< in: b[1..n]; out: the solution
 
 } // namespace modeshape

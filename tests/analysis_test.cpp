@@ -229,12 +229,11 @@ TEST(CalculateTest, HooksRunBetweenTheStages) {
     AnalysisState s;
     std::vector<std::string> events;
     CalcHooks hooks;
-    hooks.modesListed = [&] {
-        events.push_back("listed " + std::to_string(s.SysMatrix.Rows()));
-    };
+    hooks.modesListed = [&] { events.push_back("listed " + std::to_string(s.SysMatrix.Rows())); };
     hooks.rotationsCounted = [&](int r) { events.push_back("rotations " + std::to_string(r)); };
     s.StoreyCount = 2;
-    Calculate(s, [](int, int) { return std::string("1"); }, '.', hooks);
+    Calculate(
+        s, [](int, int) { return std::string("1"); }, '.', hooks);
     EXPECT_EQ(events, (std::vector<std::string>{"listed 3", "rotations 1"}));
 }
 

@@ -80,9 +80,8 @@ TEST(ParseRealTest, OverflowOnStore) {
 TEST(ParseRealTest, RejectedForms) {
     const std::string manyDigits(5000, '9');
     const char* rejected[] = {
-        "",        " ",      "\t1",   "1\t",     "1,000.5", "1 000",    "+",      "-",       "E5",
-        "1.2.3",   "1e+-2",  "0x10",  "1E5000",  "1E4999",  "1E50000",  "12a",    "--1",     "1.0.",
-        "١",       "1,5",    "inf",   "nan",     "1e5 e",   "1d5",
+        "",       " ",      "\t1",     "1\t", "1,000.5", "1 000", "+", "-",   "E5",  "1.2.3", "1e+-2", "0x10",
+        "1E5000", "1E4999", "1E50000", "12a", "--1",     "1.0.",  "١", "1,5", "inf", "nan",   "1e5 e", "1d5",
     };
     for (const char* text : rejected) {
         SCOPED_TRACE(text);
@@ -90,7 +89,8 @@ TEST(ParseRealTest, RejectedForms) {
             ParseReal(text, '.');
             ADD_FAILURE() << "accepted";
         } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid floating point value");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(text) + "' is not a valid floating point value");
         }
     }
     // Beyond the extended range.
@@ -153,10 +153,21 @@ struct IntegerCase {
 
 TEST(ParseIntegerTest, AcceptedForms) {
     const IntegerCase cases[] = {
-        {"12", 12},          {"  7", 7},       {"+20", 20},          {"-3", -3},
-        {"$14", 20},         {"x1F", 31},      {"X1f", 31},          {"0x14", 20},
-        {"0X14", 20},        {"-$10", -16},    {"0", 0},             {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"$7FFFFFFF", 2147483647},
+        {"12", 12},
+        {"  7", 7},
+        {"+20", 20},
+        {"-3", -3},
+        {"$14", 20},
+        {"x1F", 31},
+        {"X1f", 31},
+        {"0x14", 20},
+        {"0X14", 20},
+        {"-$10", -16},
+        {"0", 0},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"$7FFFFFFF", 2147483647},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
