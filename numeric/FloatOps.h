@@ -29,17 +29,19 @@ inline constexpr const char* kOverflow = "Floating point overflow";
 [[noreturn]] void RaiseInvalidOperation();
 [[noreturn]] void RaiseOverflow();
 
-// Rounds an extended intermediate to Real, as a store to a named quantity does.
+// Magnitudes from here up round to infinity as a Real: the midpoint between the largest double and 2^1024
+// rounds to even, which is up.
+inline constexpr Ext kRoundsToInfinity = 0x1.fffffffffffff8p1023L;
+
+// NaN is an invalid operation, anything else that reaches here overflows.
+[[noreturn]] void RaiseStoreFault(Ext x);
+
+// Rounds an extended intermediate to Real, as a store to a named quantity does. The test is made on the
+// extended value, so the common case costs one comparison in the x87 unit.
 inline Real Store(Ext x) {
-    const Real r = static_cast<Real>(x);
-    if (std::isinf(r)) [[unlikely]] {
-        if (std::isnan(x))
-            RaiseInvalidOperation();
-        RaiseOverflow();
-    }
-    if (std::isnan(r)) [[unlikely]]
-        RaiseInvalidOperation();
-    return r;
+    if (!(std::fabs(x) < kRoundsToInfinity)) [[unlikely]]
+        RaiseStoreFault(x);
+    return static_cast<Real>(x);
 }
 
 inline Ext Div(Ext a, Ext b) {

@@ -38,24 +38,12 @@ void Warn(const std::string& message) {
 
 namespace {
 
-// Magnitudes from here up round to infinity as a double: the midpoint between the largest double and
-// 2^1024 rounds to even, which is up.
-constexpr Ext kRoundsToInfinity = 0x1.fffffffffffff8p1023L;
-
-// Store for the inner loops: the same result and the same errors, but the common case is decided on
-// the extended value in the x87 unit instead of on the rounded double reloaded into SSE registers.
-inline Real StoreChecked(Ext x) {
-    if (!(std::fabs(x) < kRoundsToInfinity)) [[unlikely]]
-        return Store(x);
-    return static_cast<Real>(x);
-}
-
 // Applies one plane rotation to the pair (x, y), both new values computed from the old ones.
 inline void Rotate(Real& x, Real& y, Real s, Real tau) {
     const Ext ox = x;
     const Ext oy = y;
-    x = StoreChecked(ox - s * (oy + ox * tau));
-    y = StoreChecked(oy + s * (ox - oy * tau));
+    x = Store(ox - s * (oy + ox * tau));
+    y = Store(oy + s * (ox - oy * tau));
 }
 
 // The same rotation for the eigenvector matrix without the fault checks: v stays orthogonal up to
@@ -92,18 +80,18 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
         Real S = 0.0;
         for (int p = 1; p <= n - 1; ++p)
             for (int q = p + 1; q <= n; ++q)
-                S = StoreChecked(static_cast<Ext>(S) + std::fabs(a[p][q]));
+                S = Store(static_cast<Ext>(S) + std::fabs(a[p][q]));
         if (S == 0.0)
             return;
 
         // Only large elements are rotated away in the first three sweeps.
-        const Real eps = sweep < 4 ? StoreChecked(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
+        const Real eps = sweep < 4 ? Store(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
 
         for (int p = 1; p <= n - 1; ++p) {
             for (int q = p + 1; q <= n; ++q) {
-                const Real g = StoreChecked(100.0L * std::fabs(a[p][q]));
-                if (sweep > 4 && StoreChecked(static_cast<Ext>(std::fabs(d[p])) + g) == std::fabs(d[p]) &&
-                    StoreChecked(static_cast<Ext>(std::fabs(d[q])) + g) == std::fabs(d[q])) {
+                const Real g = Store(100.0L * std::fabs(a[p][q]));
+                if (sweep > 4 && Store(static_cast<Ext>(std::fabs(d[p])) + g) == std::fabs(d[p]) &&
+                    Store(static_cast<Ext>(std::fabs(d[q])) + g) == std::fabs(d[q])) {
                     // Negligible against both diagonal elements: drop it without a rotation.
                     a[p][q] = 0.0;
                     continue;
@@ -111,28 +99,28 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
                 if (!(std::fabs(a[p][q]) > eps))
                     continue;
 
-                Real h = StoreChecked(static_cast<Ext>(d[q]) - d[p]);
+                Real h = Store(static_cast<Ext>(d[q]) - d[p]);
                 Real t;
                 // Compared at the full 64-bit mantissa: rounding the sum first would change which
                 // branch some pairs take and with it the rotation count.
                 if (static_cast<Ext>(std::fabs(h)) + g == static_cast<Ext>(std::fabs(h))) {
-                    t = StoreChecked(Div(a[p][q], h));
+                    t = Store(Div(a[p][q], h));
                 } else {
-                    const Real theta = StoreChecked(Div(0.5L * h, a[p][q]));
+                    const Real theta = Store(Div(0.5L * h, a[p][q]));
                     const Ext th = theta;
-                    t = StoreChecked(Div(1.0L, std::fabs(th) + Sqrt(th * th + 1.0L)));
+                    t = Store(Div(1.0L, std::fabs(th) + Sqrt(th * th + 1.0L)));
                     if (theta < 0.0)
                         t = -t;
                 }
-                const Real c = StoreChecked(Div(1.0L, Sqrt(static_cast<Ext>(t) * t + 1.0L)));
-                const Real s = StoreChecked(static_cast<Ext>(t) * c);
-                const Real tau = StoreChecked(Div(s, 1.0L + c));
-                h = StoreChecked(static_cast<Ext>(t) * a[p][q]);
+                const Real c = Store(Div(1.0L, Sqrt(static_cast<Ext>(t) * t + 1.0L)));
+                const Real s = Store(static_cast<Ext>(t) * c);
+                const Real tau = Store(Div(s, 1.0L + c));
+                h = Store(static_cast<Ext>(t) * a[p][q]);
 
-                Z[p] = StoreChecked(static_cast<Ext>(Z[p]) - h);
-                Z[q] = StoreChecked(static_cast<Ext>(Z[q]) + h);
-                d[p] = StoreChecked(static_cast<Ext>(d[p]) - h);
-                d[q] = StoreChecked(static_cast<Ext>(d[q]) + h);
+                Z[p] = Store(static_cast<Ext>(Z[p]) - h);
+                Z[q] = Store(static_cast<Ext>(Z[q]) + h);
+                d[p] = Store(static_cast<Ext>(d[p]) - h);
+                d[q] = Store(static_cast<Ext>(d[q]) + h);
                 a[p][q] = 0.0;
 
                 // Only the upper triangle of a is kept up to date:
@@ -152,7 +140,7 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
         }
 
         for (int p = 1; p <= n; ++p) {
-            B[p] = StoreChecked(static_cast<Ext>(B[p]) + Z[p]);
+            B[p] = Store(static_cast<Ext>(B[p]) + Z[p]);
             d[p] = B[p];
             Z[p] = 0.0;
         }
@@ -246,11 +234,11 @@ void GaussJordan(matrx2& a, int n, std::span<Real> b) {
 
         if (a[pc][pc] == 0.0)
             Warn(kSingularMatrix);
-        const Real r = StoreChecked(Div(1.0L, a[pc][pc]));
+        const Real r = Store(Div(1.0L, a[pc][pc]));
         a[pc][pc] = 1.0;
         for (int l = 1; l <= n; ++l)
-            a[pc][l] = StoreChecked(static_cast<Ext>(a[pc][l]) * r);
-        b[pc] = StoreChecked(static_cast<Ext>(b[pc]) * r);
+            a[pc][l] = Store(static_cast<Ext>(a[pc][l]) * r);
+        b[pc] = Store(static_cast<Ext>(b[pc]) * r);
 
         // Every element of the pivot row has just been stored through a check, so it is finite.
         const Real* pivotRow = a[pc];
@@ -268,9 +256,9 @@ void GaussJordan(matrx2& a, int n, std::span<Real> b) {
                     row[l] = row[l] - pivotRow[l] * f;
             } else {
                 for (int l = 1; l <= n; ++l)
-                    row[l] = StoreChecked(static_cast<Ext>(row[l]) - static_cast<Ext>(pivotRow[l]) * f);
+                    row[l] = Store(static_cast<Ext>(row[l]) - static_cast<Ext>(pivotRow[l]) * f);
             }
-            b[ll] = StoreChecked(static_cast<Ext>(b[ll]) - static_cast<Ext>(b[pc]) * f);
+            b[ll] = Store(static_cast<Ext>(b[ll]) - static_cast<Ext>(b[pc]) * f);
         }
         rowsFinite = true;
     }

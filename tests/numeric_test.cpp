@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,27 @@ protected:
 
     std::vector<std::string> warnings;
 };
+
+TEST_F(NumericTest, StoreRaisesOverflowAndInvalidOperation) {
+    const auto message = [](Ext x) -> std::string {
+        try {
+            Store(x);
+            return "stored";
+        } catch (const Error& e) {
+            return e.what();
+        }
+    };
+    EXPECT_EQ(Store(std::nextafter(kRoundsToInfinity, 0.0L)), DBL_MAX); // rounds down to the largest double
+    EXPECT_EQ(Store(-std::nextafter(kRoundsToInfinity, 0.0L)), -DBL_MAX);
+    EXPECT_EQ(message(kRoundsToInfinity), kOverflow);
+    EXPECT_EQ(message(-1e4000L), kOverflow);
+    EXPECT_EQ(message(std::numeric_limits<Ext>::infinity()), kOverflow);
+    EXPECT_EQ(message(std::numeric_limits<Ext>::quiet_NaN()), kInvalidOperation);
+    EXPECT_EQ(Store(1e-4000L), 0.0); // underflow is silent
+    EXPECT_EQ(message(Div(0.0L, 1.0L)), "stored");
+    EXPECT_THROW(Div(1.0L, 0.0L), Error);
+    EXPECT_THROW(Sqrt(-1e-300L), Error);
+}
 
 TEST_F(NumericTest, Matrx2ResizeKeepsElementsAndZeroFills) {
     matrx2 m;
