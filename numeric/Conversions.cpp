@@ -30,20 +30,22 @@ int HexValue(char c) {
 
 constexpr int kExponentLimit = 500;
 
+// Skips leading blanks (spaces only) and one optional sign; returns whether the sign was a minus.
+bool ReadBlanksAndSign(std::string_view text, std::size_t& i) {
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return text[i++] == '-';
+    return false;
+}
+
 } // namespace
 
 Real ParseReal(std::string_view text, char decimalSeparator) {
     const auto fail = [&]() -> Real { throw Error(InvalidFloatMessage(text)); };
     std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = ReadBlanksAndSign(text, i);
 
     Ext digits = 0.0L;
     int fractionDigits = 0;
@@ -165,13 +167,7 @@ std::int32_t ParseInteger(std::string_view text) {
     const auto fail = [&]() -> std::int32_t { throw Error(InvalidIntegerMessage(text)); };
     std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = ReadBlanksAndSign(text, i);
 
     int base = 10;
     if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
