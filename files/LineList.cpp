@@ -109,17 +109,11 @@ std::string CannotCreateMessage(const std::string& path, int error) {
     return "Cannot create file \"" + FullPath(path) + "\". " + SystemDescription(error);
 }
 
-void LineList::Clear() {
-    lines_.clear();
-}
+void LineList::Clear() { lines_.clear(); }
 
-void LineList::Append(std::string line) {
-    lines_.push_back(std::move(line));
-}
+void LineList::Append(std::string line) { lines_.push_back(std::move(line)); }
 
-int LineList::Count() const {
-    return static_cast<int>(lines_.size());
-}
+int LineList::Count() const { return static_cast<int>(lines_.size()); }
 
 std::string LineList::Get(int index) const {
     if (index < 0 || index >= Count())
@@ -127,9 +121,7 @@ std::string LineList::Get(int index) const {
     return lines_[static_cast<std::size_t>(index)].substr(0, kMaxLineLength);
 }
 
-const std::vector<std::string>& LineList::Lines() const {
-    return lines_;
-}
+const std::vector<std::string>& LineList::Lines() const { return lines_; }
 
 void LineList::LoadFromText(std::string_view text) {
     lines_.clear();

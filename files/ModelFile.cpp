@@ -6,9 +6,7 @@
 namespace modeshape {
 
 namespace {
-bool InRange(int storeyCount) {
-    return storeyCount >= MinStoreys && storeyCount <= MaxStoreys;
-}
+bool InRange(int storeyCount) { return storeyCount >= MinStoreys && storeyCount <= MaxStoreys; }
 } // namespace
 
 std::string StoreyCountMessage(int storeyCount) {

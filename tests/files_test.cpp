@@ -27,9 +27,7 @@ using test::ScratchFolder;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
-std::string Message(int error) {
-    return std::strerror(error);
-}
+std::string Message(int error) { return std::strerror(error); }
 
 // The grid of a window holding the given building.
 auto CellsOf(const test::Building& b) {
