@@ -80,7 +80,6 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::Acce
     // (loading them reports the error).
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::ReadOnly, false);
     return dialog;
 }
 

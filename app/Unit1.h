@@ -65,7 +65,6 @@ public:
     void N10Click();
 
     QString PanelText(int index) const;
-    const QImage& Bitmap() const { return bitmap_; }
 
     // The controls, named as their object names.
     QGroupBox* GroupBox1 = nullptr;
