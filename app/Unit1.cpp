@@ -37,12 +37,12 @@ constexpr int kClientHeight = 410;
 constexpr int kStatusHeight = 19;
 constexpr int kTimerInterval = 50;
 
-struct PanelSpec {
+struct PanelLayout {
     int width;
     const char* text;
 };
-constexpr PanelSpec kPanels[] = {{50, "Storey"}, {50, ""}, {60, "First Period"}, {50, ""}, {90, "Iteration"},
-                                 {50, ""},       {50, ""}};
+constexpr PanelLayout kPanels[] = {
+    {50, "Storey"}, {50, ""}, {60, "First Period"}, {50, ""}, {90, "Iteration"}, {50, ""}, {50, ""}};
 constexpr int kPanelStoreys = 1;
 constexpr int kPanelFirstPeriod = 3;
 constexpr int kPanelRotations = 5;
@@ -226,14 +226,14 @@ void TForm1::CreateStatusBar(QWidget* client) {
     StatusBar1 = Place(new QWidget(client), "StatusBar1", 0, kClientHeight - kStatusHeight, kClientWidth,
                        kStatusHeight);
     int x = 0;
-    for (const PanelSpec& spec : kPanels) {
-        auto* panel = new QLabel(QString::fromLatin1(spec.text), StatusBar1);
+    for (const PanelLayout& layout : kPanels) {
+        auto* panel = new QLabel(QString::fromLatin1(layout.text), StatusBar1);
         panel->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(panels_.size()));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setIndent(1);
-        panel->setGeometry(x, 2, spec.width - 1, kStatusHeight - 2);
+        panel->setGeometry(x, 2, layout.width - 1, kStatusHeight - 2);
         panels_.push_back(panel);
-        x += spec.width;
+        x += layout.width;
     }
 }
 
