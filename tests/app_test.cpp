@@ -17,9 +17,7 @@
 namespace modeshape::test {
 namespace {
 
-QColor At(const QImage& image, int x, int y) {
-    return image.pixelColor(x, y);
-}
+QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 const QColor kRedPx(255, 0, 0);
 const QColor kBluePx(0, 0, 255);
@@ -509,6 +507,23 @@ TEST_F(AppTest, MenuCommands) {
     EXPECT_TRUE(f.isVisible());
     f.N8->trigger();
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(AppTest, TextStillInTheCellEditorIsCalculated) {
+    TForm1& f = Open();
+    f.activateWindow();
+    f.StringGrid1->setFocus();
+    f.StringGrid1->setCurrentCell(0, 0); // storey 1, mass: the editor opens at once
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, f.StringGrid1);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "600");
+    f.N3->trigger(); // the menu leaves the focus in the editor
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Unit1::State.Mass[1], 600.0);
+    EXPECT_EQ(Cell(f.StringGrid1, 1, 1), "600");
 }
 
 TEST_F(AppTest, ErrorBoxAppendsAFullStopAfterLettersAndDigits) {
