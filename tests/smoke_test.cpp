@@ -129,16 +129,28 @@ TEST_F(SmokeTest, RealWindowShowsTheCalculatedExample) {
     ASSERT_FALSE(window.isEmpty()) << "no window named " << kCaption.toStdString();
     EXPECT_EQ(window.width(), 647);
     EXPECT_GT(window.height(), 410); // the menu bar sits above the 410-pixel client area
-    QThread::msleep(800);            // let the first frame reach the screen
-
-    QProcess dump;
-    dump.start(QStringLiteral("xwd"),
-               {QStringLiteral("-display"), display_, QStringLiteral("-root"), QStringLiteral("-silent")});
-    ASSERT_TRUE(dump.waitForFinished(10000));
-    const QByteArray data = dump.readAllStandardOutput();
-    const QImage screen = ReadXwd(data);
-    ASSERT_FALSE(screen.isNull()) << "could not read the screen dump of " << data.size() << " bytes";
-    const QImage shot = screen.copy(window);
+    // The first frame reaches the screen some time after mapping; on a loaded machine, later. Take
+    // screenshots until the drawing's blue spokes show, then once more so the frame is complete.
+    QImage shot;
+    const auto spokes = [](const QImage& image) {
+        int blue = 0;
+        for (int py = 0; py < image.height(); ++py)
+            for (int px = 0; px < image.width(); ++px)
+                blue += (image.pixel(px, py) & 0xffffff) == 0x0000ff;
+        return blue;
+    };
+    for (int attempt = 0, settled = 0; attempt < 60 && settled < 2; ++attempt) {
+        QThread::msleep(250);
+        QProcess dump;
+        dump.start(QStringLiteral("xwd"), {QStringLiteral("-display"), display_, QStringLiteral("-root"),
+                                           QStringLiteral("-silent")});
+        ASSERT_TRUE(dump.waitForFinished(10000));
+        const QByteArray data = dump.readAllStandardOutput();
+        const QImage screen = ReadXwd(data);
+        ASSERT_FALSE(screen.isNull()) << "could not read the screen dump of " << data.size() << " bytes";
+        shot = screen.copy(window);
+        settled = spokes(shot) > 100 ? settled + 1 : 0;
+    }
     const QString path = qEnvironmentVariable("MODESHAPE_SCREENSHOT", QStringLiteral("smoke-screenshot.png"));
     shot.save(path);
 
