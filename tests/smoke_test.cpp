@@ -1,5 +1,6 @@
 // Starts the real program on its own Xvfb display, waits for its window and checks a screenshot of it.
 #include <QByteArray>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -151,7 +152,8 @@ TEST_F(SmokeTest, RealWindowShowsTheCalculatedExample) {
         shot = screen.copy(window);
         settled = spokes(shot) > 100 ? settled + 1 : 0;
     }
-    const QString path = qEnvironmentVariable("MODESHAPE_SCREENSHOT", QStringLiteral("smoke-screenshot.png"));
+    const QString path = qEnvironmentVariable("MODESHAPE_SCREENSHOT",
+                                              QDir::tempPath() + QStringLiteral("/modeshape-smoke.png"));
     shot.save(path);
 
     // The drawing of the first mode: red dots and lines, blue spokes, inside the white plot.
