@@ -103,15 +103,14 @@ void NormaliseModeShapes(AnalysisState& s) {
     s.CompletedStoreys = n;
 }
 
-void Calculate(AnalysisState& s, const std::function<std::string(int column, int row)>& cellText,
-               char decimalSeparator, const CalcHooks& hooks) {
-    const int n = s.StoreyCount;
-    for (int i = 1; i <= n; ++i) {
+void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator) {
+    for (int i = 1; i <= s.StoreyCount; ++i) {
         s.Stiff[i] = ParseReal(cellText(2, i), decimalSeparator);
         s.Mass[i] = ParseReal(cellText(1, i), decimalSeparator);
     }
-    // The work matrix belongs to this calculation and is released with it, also on an error.
-    matrx2 work;
+}
+
+int RunStages(AnalysisState& s, matrx2& work, const CalcHooks& hooks) {
     PrepareSystem(s, work);
     if (hooks.modesListed)
         hooks.modesListed();
@@ -121,6 +120,14 @@ void Calculate(AnalysisState& s, const std::function<std::string(int column, int
     ComputePeriods(s);
     RecoverModeShapes(s, work);
     NormaliseModeShapes(s);
+    return rotations;
+}
+
+void Calculate(AnalysisState& s, const CellText& cellText, char decimalSeparator, const CalcHooks& hooks) {
+    ParseModelCells(s, cellText, decimalSeparator);
+    // The work matrix belongs to this calculation and is released with it, also on an error.
+    matrx2 work;
+    RunStages(s, work, hooks);
 }
 
 } // namespace modeshape

@@ -30,9 +30,17 @@ struct CalcHooks {
     std::function<void(int)> rotationsCounted; // after SolveEigen
 };
 
-// Reads the model from cell texts (rows go upwards; in a row the stiffness is parsed before the mass)
-// and runs every stage. cellText(column, row) returns the text of column 1 (mass) or 2 (stiffness).
-void Calculate(AnalysisState& s, const std::function<std::string(int column, int row)>& cellText,
-               char decimalSeparator, const CalcHooks& hooks = {});
+using CellText = std::function<std::string(int column, int row)>;
+
+// Reads Stiff and Mass of storeys 1..n from cell texts: rows go upwards, and in a row the stiffness is
+// parsed before the mass. cellText(column, row) returns the text of column 1 (mass) or 2 (stiffness).
+void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator);
+
+// PrepareSystem through NormaliseModeShapes on the parsed model; returns the rotation count.
+int RunStages(AnalysisState& s, matrx2& work, const CalcHooks& hooks = {});
+
+// One whole calculation: ParseModelCells, then RunStages with a work matrix of its own.
+void Calculate(AnalysisState& s, const CellText& cellText, char decimalSeparator,
+               const CalcHooks& hooks = {});
 
 } // namespace modeshape

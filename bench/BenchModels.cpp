@@ -37,19 +37,12 @@ std::span<const ModelRow> ModelRows(int storeys) {
 void LoadModel(AnalysisState& s, int storeys) {
     const auto rows = ModelRows(storeys);
     s.StoreyCount = storeys;
-    for (int i = 1; i <= storeys; ++i) {
-        s.Stiff[i] = ParseReal(rows[i - 1].stiff, '.');
-        s.Mass[i] = ParseReal(rows[i - 1].mass, '.');
-    }
-}
-
-int RunStages(AnalysisState& s, matrx2& work) {
-    PrepareSystem(s, work);
-    const int rotations = SolveEigen(s);
-    ComputePeriods(s);
-    RecoverModeShapes(s, work);
-    NormaliseModeShapes(s);
-    return rotations;
+    ParseModelCells(
+        s,
+        [&](int column, int row) {
+            return std::string(column == 1 ? rows[row - 1].mass : rows[row - 1].stiff);
+        },
+        '.');
 }
 
 matrx2 AssembledSystem(int storeys) {

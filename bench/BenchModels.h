@@ -18,9 +18,6 @@ std::span<const ModelRow> ModelRows(int storeys);
 // Parses the model's texts into the state as the window does ('.' as decimal separator).
 void LoadModel(AnalysisState& s, int storeys);
 
-// One calculation after parsing: PrepareSystem through NormaliseModeShapes. Returns the rotation count.
-int RunStages(AnalysisState& s, matrx2& work);
-
 // SysMatrix of the model, as PrepareSystem assembles it (both triangles filled).
 matrx2 AssembledSystem(int storeys);
 

@@ -7,18 +7,20 @@ namespace modeshape {
 
 namespace {
 bool InRange(int storeyCount) { return storeyCount >= MinStoreys && storeyCount <= MaxStoreys; }
+
+std::string RangeText() {
+    return "a model has " + std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys";
+}
 } // namespace
 
 std::string StoreyCountMessage(int storeyCount) {
-    return "The model file holds a storey count of " + std::to_string(storeyCount) + "; a model has " +
-           std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys";
+    return "The model file holds a storey count of " + std::to_string(storeyCount) + "; " + RangeText();
 }
 
 void FillModel(LineList& lines, int storeyCount,
                const std::function<std::string(int column, int row)>& cellText) {
     if (!InRange(storeyCount))
-        throw Error("Cannot save a model of " + std::to_string(storeyCount) + " storeys; a model has " +
-                    std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys");
+        throw Error("Cannot save a model of " + std::to_string(storeyCount) + " storeys; " + RangeText());
     lines.Clear();
     lines.Append(std::to_string(storeyCount));
     for (int column = 1; column <= 2; ++column)
