@@ -105,12 +105,13 @@ void NormaliseModeShapes(AnalysisState& s) {
 
 void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator) {
     for (int i = 1; i <= s.StoreyCount; ++i) {
-        s.Stiff[i] = ParseReal(cellText(2, i), decimalSeparator);
-        s.Mass[i] = ParseReal(cellText(1, i), decimalSeparator);
+        s.Stiff[i] = ParseReal(cellText(kStiffColumn, i), decimalSeparator);
+        s.Mass[i] = ParseReal(cellText(kMassColumn, i), decimalSeparator);
     }
 }
 
 int RunStages(AnalysisState& s, matrx2& work, const CalcHooks& hooks) {
+    const WarningScope warnings(hooks.warning);
     PrepareSystem(s, work);
     if (hooks.modesListed)
         hooks.modesListed();

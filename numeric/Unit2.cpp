@@ -23,20 +23,6 @@ void matrx2::SetSize(int rows, int cols) {
 }
 
 namespace {
-WarningHandler& CurrentWarningHandler() {
-    static WarningHandler handler;
-    return handler;
-}
-} // namespace
-
-void SetWarningHandler(WarningHandler handler) { CurrentWarningHandler() = std::move(handler); }
-
-void Warn(const std::string& message) {
-    if (const auto& handler = CurrentWarningHandler())
-        handler(message);
-}
-
-namespace {
 
 // Applies one plane rotation to the pair (x, y), both new values computed from the old ones.
 inline void Rotate(Real& x, Real& y, Real s, Real tau) {
