@@ -223,6 +223,7 @@ TEST(CalculateTest, ParsesStiffnessBeforeMassRowByRow) {
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid floating point value");
+        EXPECT_EQ(e.Cell(), (CellLocation{kMassColumn, 2}));
     }
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {2, 2}, {1, 2}}));
     EXPECT_EQ(s.Stiff[2], 4.0); // the good stiffness of the bad row is kept
