@@ -180,30 +180,43 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
     return targets;
 }
 
-// The same key for two names of one file: its device and inode when it exists, else its full path with
-// the links of its folders resolved.
-std::string FileIdentity(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return "path " + (ec ? FullPath(path) : resolved.lexically_normal().string());
-}
+// The same key for two names of one file: its device and inode when it exists, else its folder's full
+// path with the links resolved, and its name. Folders are resolved once each: most models share one.
+class FileIdentities {
+public:
+    std::string Of(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0)
+            return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+        const fs::path name(path);
+        const std::string folder = name.parent_path().string();
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) {
+            std::error_code ec;
+            fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
+            known = folders_.emplace(folder, ec ? FullPath(folder) : resolved.lexically_normal().string()).first;
+        }
+        return "path " + known->second + "/" + name.filename().string();
+    }
+
+private:
+    std::map<std::string, std::string> folders_;
+};
 
 // Two models writing one file, or a result replacing a model: the command-line error, or "".
 std::string OutputClash(const std::vector<std::string>& models,
                         const std::vector<std::vector<Target>>& targets, bool namedOutput) {
+    FileIdentities identities;
     std::map<std::string, std::size_t> inputs;
     for (std::size_t m = 0; m < models.size(); ++m)
-        if (!inputs.emplace(FileIdentity(models[m]), m).second)
+        if (!inputs.emplace(identities.Of(models[m]), m).second)
             return models[m] + " is given more than once";
     std::map<std::string, std::pair<std::size_t, std::string>> outputs;
     for (std::size_t m = 0; m < models.size(); ++m)
         for (const Target& target : targets[m]) {
             if (target.path == "-")
                 continue;
-            const std::string identity = FileIdentity(target.path);
+            const std::string identity = identities.Of(target.path);
             if (const auto input = inputs.find(identity); input != inputs.end()) {
                 if (namedOutput)
                     return "-o " + target.path + " would replace the model " + models[input->second];
