@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace modeshape {
@@ -240,6 +241,37 @@ TEST_F(NumericTest, GaussJordanMatchesTheInverseOfAFullMatrix) {
             EXPECT_NEAR(a[i][j], inverse[i - 1][j - 1], 1e-9 * 6480) << i << "," << j;
     }
     EXPECT_TRUE(warnings.empty());
+}
+
+} // namespace
+} // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(WarningScopeTest, NestsRestoresOnUnwindingAndBelongsToItsThread) {
+    std::vector<std::string> outer, inner, other;
+    {
+        const WarningScope a([&](const std::string& m) { outer.push_back(m); });
+        Warn("1");
+        try {
+            const WarningScope b([&](const std::string& m) { inner.push_back(m); });
+            Warn("2");
+            // Another thread has no sink of its own: it sees neither of ours.
+            std::thread([&] {
+                Warn("lost");
+                const WarningScope c([&](const std::string& m) { other.push_back(m); });
+                Warn("3");
+            }).join();
+            throw Error("unwinds");
+        } catch (const Error&) {
+        }
+        Warn("4");
+    }
+    Warn("dropped");
+    EXPECT_EQ(outer, (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(inner, std::vector<std::string>{"2"});
+    EXPECT_EQ(other, std::vector<std::string>{"3"});
 }
 
 } // namespace
