@@ -74,7 +74,8 @@ std::string Lower(std::string s) {
 // shortest text of a value reads back as the same value and a typed 0.35 is written out as 0.35.
 Real ParseNumber(std::string_view text) {
     std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+')
+    // from_chars takes a minus but no plus; one sign at most either way.
+    if (!digits.empty() && digits.front() == '+' && (digits.size() == 1 || digits[1] != '-'))
         digits.remove_prefix(1);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);

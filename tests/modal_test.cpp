@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,18 +16,7 @@ namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279503L;
 
-test::Building Uniform(int n, const std::string& mass, const std::string& stiff) {
-    test::Building b;
-    b.mass.assign(n, mass);
-    b.stiff.assign(n, stiff);
-    return b;
-}
-
-AnalysisState Calculated(const test::Building& b) {
-    AnalysisState s;
-    test::RunAll(s, b);
-    return s;
-}
+using test::Calculated;
 
 // The participation factor times the shape: the part of the unit base displacement pattern that the mode
 // carries. It does not depend on how the shape is scaled or on its sign.
@@ -71,19 +59,10 @@ TEST(ModalPropertiesTest, PeriodOrderShapesAndFrequencies) {
 }
 
 TEST(ModalPropertiesTest, EffectiveMassesSumToTheTotalMass) {
-    std::mt19937 rng(5150);
-    std::uniform_real_distribution<double> massDist(20.0, 2000.0);
-    std::uniform_real_distribution<double> stiffDist(1e3, 5e6);
     std::vector<test::Building> buildings = {test::DefaultBuilding()};
-    for (int trial = 0; trial < 100; ++trial) {
-        const int n = MinStoreys + trial % (MaxStoreys - MinStoreys + 1);
-        test::Building b;
-        for (int i = 0; i < n; ++i) {
-            b.mass.push_back(std::to_string(massDist(rng)));
-            b.stiff.push_back(std::to_string(stiffDist(rng)));
-        }
-        buildings.push_back(b);
-    }
+    test::RandomBuildings random(5150);
+    for (int trial = 0; trial < 100; ++trial)
+        buildings.push_back(random.Next());
     for (std::size_t t = 0; t < buildings.size(); ++t) {
         SCOPED_TRACE(t);
         AnalysisState s;
@@ -114,7 +93,7 @@ TEST(ModalPropertiesTest, UniformBuildingsMatchTheClosedForm) {
     const double m = 3.5;
     for (int n = MinStoreys; n <= MaxStoreys; ++n) {
         SCOPED_TRACE(n);
-        const AnalysisState s = Calculated(Uniform(n, "3.5", "2000"));
+        const AnalysisState s = Calculated(test::Uniform(n, "3.5", "2000"));
         const ModalProperties mp = ComputeModalProperties(s);
         EXPECT_NEAR(mp.TotalMass, n * m, 1e-12 * n * m);
         int needed = 0;
@@ -213,17 +192,9 @@ TEST(ModalPropertiesTest, DefaultModelMatchesLapack) {
 }
 
 TEST(ModalPropertiesTest, RandomBuildingsMatchLapack) {
-    std::mt19937 rng(424242);
-    std::uniform_real_distribution<double> massDist(50.0, 900.0);
-    std::uniform_real_distribution<double> stiffDist(1e4, 2e6);
-    std::uniform_int_distribution<int> storeys(MinStoreys, MaxStoreys);
+    test::RandomBuildings buildings(424242);
     for (int trial = 0; trial < 100; ++trial) {
-        const int n = storeys(rng);
-        test::Building b;
-        for (int i = 0; i < n; ++i) {
-            b.mass.push_back(std::to_string(massDist(rng)));
-            b.stiff.push_back(std::to_string(stiffDist(rng)));
-        }
+        const test::Building b = buildings.Next();
         SCOPED_TRACE(trial);
         AnalysisState s;
         ASSERT_NO_THROW(test::RunAll(s, b));

@@ -13,20 +13,9 @@
 namespace modeshape {
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::MessageOf;
 
-AnalysisState Calculated(const test::Building& b) {
-    AnalysisState s;
-    test::RunAll(s, b);
-    return s;
-}
+using test::Calculated;
 
 Spectrum Flat(double value) { return Spectrum(SpectrumTable{"flat", {{0.0, value}, {100.0, value}}}); }
 

@@ -1,5 +1,6 @@
 // Design spectra at the corners of the codes' formulas, their tables, the table spectrum and the text
 // form.
+#include "TestModels.h"
 #include "analysis/Spectrum.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,7 @@
 namespace modeshape {
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::MessageOf;
 
 // Just below and just above a branch point the curve agrees with its value there.
 void ExpectContinuousAt(const Spectrum& s, double t) {
@@ -332,6 +326,8 @@ TEST(SpectrumTableTest, ErrorsNameTheLine) {
         {"-0.1 0.2\n", "Spectrum table 'f.txt', line 1: the period -0.1 s is not a period of 0 s or more"},
         {"0.1 -0.2\n", "Spectrum table 'f.txt', line 1: the value -0.2 is not 0 or more"},
         {"0.1 inf\n", "Spectrum table 'f.txt', line 1: 'inf' is not a valid floating point value"},
+        {"0.1 +-2\n", "Spectrum table 'f.txt', line 1: '+-2' is not a valid floating point value"},
+        {"0.1 ++2\n", "Spectrum table 'f.txt', line 1: '++2' is not a valid floating point value"},
         {"0.1 1e999\n", "Spectrum table 'f.txt', line 1: '1e999' is not a valid floating point value"},
         {"", "Spectrum table 'f.txt' has fewer than two points"},
         {"# nothing\n0.1 0.2\n", "Spectrum table 'f.txt' has fewer than two points"},
