@@ -4,6 +4,7 @@
 #include "DurabilityShim.h"
 #include "Json.h"
 #include "OrderedRun.h"
+#include "Results.h"
 #include "analysis/Analysis.h"
 #include "files/AtomicFile.h"
 #include "files/ModelFile.h"
@@ -48,6 +49,30 @@ The result file has the lines "Period", the periods, "Mode", then one line per s
 with that storey's component of every mode; every number has seven decimals and is followed by a blank,
 every line ends in CR LF. Numbers use the same decimal separator.
 
+Output formats (they add up; with none named, the .out file is written):
+  --out       write MODEL.out as above
+  --json      write MODEL.json: "storeys", "rotations", "total_mass", "modes_for_90_percent" (the fewest
+              modes whose effective masses reach 90 % of the total mass) and "modes", each with "mode",
+              "period", "frequency", "circular_frequency", "participation_factor", "effective_mass",
+              "mass_ratio", "cumulative_mass_ratio" (fractions) and "shape" (storey 1 first); every
+              number in the shortest form that reads back as the same double, with a full stop
+  --csv       write MODEL.csv: one row per mode with the JSON's columns less the shape, after a header
+              line; with --spectrum also MODEL.storeys.csv: storey, force, shear, displacement, drift
+A model that fails writes none of them.
+
+Response spectrum (added to the JSON as "response_spectrum" and to the CSV):
+  --spectrum SPEC
+              gb50011:alpha_max=A,tg=T[,damping=Z]   GB 50011-2010, Tg in s, damping a ratio
+              asce7:sds=S,sd1=S1,tl=T                ASCE 7, SDS and SD1 in g, TL in s
+              ec8:type=1|2,ground=A..E,ag=A[,damping=P]  EN 1998-1, ag in g, damping in percent
+              table:FILE                             (T, S) points, two numbers a line, T increasing
+  --damping Z damping ratio of the spectrum and of CQC (default: the spectrum's, else 0.05)
+  --gravity G g in the model's units (default 9.81)
+  --scale F   factor on the spectrum (default 1)
+  --combination srss|cqc
+              how the modal responses are combined (default cqc)
+Numbers are written with a full stop. A bad SPEC or value is a command-line error.
+
 Options:
   -o FILE     write the results of the one MODEL to FILE instead; "-o -" writes them to standard output
   -j N, --jobs N
@@ -80,6 +105,12 @@ durable), 2 for a bad command line.
 // Bytes past this make a JSON line an error of its own, so that one line cannot exhaust memory.
 constexpr std::size_t kMaxJsonLine = 1 << 20;
 
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << EscapeControls(std::string(kProgram) + ": " + problem) << "\nTry '" << kProgram
+        << " --help' for more information.\n";
+    return kBatchUsage;
+}
+
 // Messages arising in a run, one "LABEL: message" line each, made safe for the terminal.
 void AddMessage(std::string& messages, const std::string& label, const std::string& message) {
     messages += EscapeControls(label + ": " + message);
@@ -96,52 +127,20 @@ std::string MessageOf(const std::exception& e) {
     return e.what();
 }
 
-struct Calculation {
-    AnalysisState state;
-    int rotations = 0;
-};
-
-Calculation CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
-                           const std::string& label) {
-    Calculation c;
-    c.state.StoreyCount = model.Storeys();
+ModelResults CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
+                            const std::string& label, bool modal, const SpectrumRequest* spectrum) {
+    ModelResults results;
+    results.state.StoreyCount = model.Storeys();
     CalcHooks hooks;
     hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
-    hooks.rotationsCounted = [&](int rotations) { c.rotations = rotations; };
-    Calculate(c.state, CellsOf(model), decimalSeparator, hooks);
-    return c;
+    hooks.rotationsCounted = [&](int rotations) { results.rotations = rotations; };
+    Calculate(results.state, CellsOf(model), decimalSeparator, hooks);
+    if (modal)
+        AddModalResults(results, spectrum);
+    return results;
 }
 
-std::string OutText(const Calculation& c, char decimalSeparator) {
-    LineList lines;
-    FillResults(lines, c.state, decimalSeparator);
-    return lines.Text();
-}
-
-// The object --json writes.
-nlohmann::ordered_json ResultJson(const Calculation& c) {
-    const AnalysisState& s = c.state;
-    const int n = s.CompleteStoreys();
-    if (n == 0)
-        throw Error(kNoCompleteResults);
-    nlohmann::ordered_json result;
-    result["storeys"] = n;
-    result["rotations"] = c.rotations;
-    auto& modes = result["modes"] = nlohmann::ordered_json::array();
-    for (int p = 1; p <= n; ++p) {
-        nlohmann::ordered_json mode;
-        mode["mode"] = p;
-        mode["period"] = s.Period[p];
-        mode["frequency"] = 1.0 / s.Period[p];
-        auto& shape = mode["shape"] = nlohmann::ordered_json::array();
-        for (int i = 1; i <= n; ++i)
-            shape.push_back(s.NormShape[s.ModeOrder[p]][i]);
-        modes.push_back(std::move(mode));
-    }
-    return result;
-}
-
-enum class Format { Out, Json, Csv };
+enum class Format { Out, Json, Csv, StoreysCsv };
 
 struct Target {
     Format format;
@@ -156,16 +155,22 @@ struct Outcome {
     bool failed = false;
 };
 
-std::string FormatText(Format format, const Calculation& c, char decimalSeparator) {
-    switch (format) {
-    case Format::Out:
-        return OutText(c, decimalSeparator);
-    case Format::Json:
-        return DumpJson(ResultJson(c), 2) + "\n";
-    case Format::Csv:
-        break;
+std::string FormatText(const Target& target, const ModelResults& results, char decimalSeparator) {
+    switch (target.format) {
+    case Format::Out: {
+        LineList lines;
+        FillResults(lines, results.state, decimalSeparator);
+        return lines.Text();
     }
-    throw Error("CSV results are not available");
+    case Format::Json:
+        return DumpJson(ResultJson(results), 2) + "\n";
+    case Format::Csv:
+        return ModesCsv(*results.modal);
+    case Format::StoreysCsv:
+        // On standard output the storey table follows the mode table after an empty line.
+        return (target.path == "-" ? "\r\n" : "") + StoreysCsv(*results.response);
+    }
+    return {};
 }
 
 std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& options) {
@@ -177,6 +182,12 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
     add(options.WritesOut(), Format::Out, ".out");
     add(options.json, Format::Json, ".json");
     add(options.csv, Format::Csv, ".csv");
+    if (options.csv && options.spectrum) {
+        const std::string path = !options.output          ? OutputPathFor(model, ".storeys.csv")
+                                 : *options.output == "-" ? "-"
+                                                          : OutputPathFor(*options.output, ".storeys.csv");
+        targets.push_back({Format::StoreysCsv, path});
+    }
     return targets;
 }
 
@@ -194,7 +205,8 @@ public:
         if (known == folders_.end()) {
             std::error_code ec;
             fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
-            known = folders_.emplace(folder, ec ? FullPath(folder) : resolved.lexically_normal().string()).first;
+            known =
+                folders_.emplace(folder, ec ? FullPath(folder) : resolved.lexically_normal().string()).first;
         }
         return "path " + known->second + "/" + name.filename().string();
     }
@@ -254,9 +266,10 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
 
 class Run {
 public:
-    Run(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
-        const BatchEnvironment& environment)
-        : options_(options), in_(in), out_(out), err_(err),
+    Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
+        std::ostream& err, const BatchEnvironment& environment)
+        : options_(options), spectrum_(spectrum), modal_(options.json || options.csv || options.jsonl),
+          in_(in), out_(out), err_(err),
           separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
           jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
           progress_(err, environment.progress, environment.clock) {}
@@ -267,7 +280,7 @@ public:
             targets.push_back(TargetsFor(model, options_));
         if (const std::string clash = OutputClash(options_.models, targets, options_.output.has_value());
             !clash.empty())
-            return Usage(clash);
+            return UsageError(err_, clash);
 
         std::size_t nextModel = 0;
         RunInOrder<std::size_t>(
@@ -326,28 +339,23 @@ public:
 private:
     std::size_t Window() const { return static_cast<std::size_t>(jobs_) * 16; }
 
-    int Usage(const std::string& problem) {
-        err_ << EscapeControls(std::string(kProgram) + ": " + problem) << "\nTry '" << kProgram
-             << " --help' for more information.\n";
-        return kBatchUsage;
-    }
-
     Outcome RunModel(const std::string& model, const std::vector<Target>& targets) {
         Outcome outcome;
         outcome.label = model;
         try {
             LineList lines;
             const ModelTexts texts = LoadModel(model, lines);
-            const Calculation c = CalculateModel(texts, separator_, outcome.messages, model);
+            const ModelResults results =
+                CalculateModel(texts, separator_, outcome.messages, model, modal_, spectrum_);
             // Every text is made before the first is saved: a failed calculation writes nothing.
-            std::vector<std::string> texts_;
+            std::vector<std::string> files;
             for (const Target& target : targets)
-                texts_.push_back(FormatText(target.format, c, separator_));
+                files.push_back(FormatText(target, results, separator_));
             for (std::size_t t = 0; t < targets.size(); ++t) {
                 if (targets[t].path == "-")
-                    outcome.output += texts_[t];
+                    outcome.output += files[t];
                 else
-                    SaveFileAtomically(targets[t].path, texts_[t], &durability_);
+                    SaveFileAtomically(targets[t].path, files[t], &durability_);
             }
         } catch (const std::exception& e) {
             AddMessage(outcome.messages, model, MessageOf(e));
@@ -367,10 +375,11 @@ private:
                 throw Error("the line is longer than " + std::to_string(kMaxJsonLine) + " bytes");
             const JsonModel model = ReadJsonModel(text, separator_, name);
             outcome.label = label();
-            const Calculation c = CalculateModel(model.texts, separator_, outcome.messages, outcome.label);
+            const ModelResults results =
+                CalculateModel(model.texts, separator_, outcome.messages, outcome.label, true, spectrum_);
             nlohmann::ordered_json line;
             line["name"] = *model.name;
-            line.update(ResultJson(c));
+            line.update(ResultJson(results));
             outcome.output = DumpJson(line) + "\n";
         } catch (const std::exception& e) {
             outcome.label = label();
@@ -427,6 +436,8 @@ private:
     }
 
     const BatchOptions& options_;
+    const SpectrumRequest* spectrum_;
+    const bool modal_; // whether the formats need the modal properties
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
@@ -471,11 +482,8 @@ int CoreCount() {
 int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
              const BatchEnvironment& environment) {
     BatchOptions options;
-    if (const std::string problem = ParseCommandLine(args, options); !problem.empty()) {
-        err << EscapeControls(std::string(kProgram) + ": " + problem) << "\nTry '" << kProgram
-            << " --help' for more information.\n";
-        return kBatchUsage;
-    }
+    if (const std::string problem = ParseCommandLine(args, options); !problem.empty())
+        return UsageError(err, problem);
     if (options.help || options.version) {
         if (options.help)
             out << kHelp;
@@ -488,7 +496,13 @@ int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
         }
         return kBatchOk;
     }
-    Run run(options, in, out, err, environment);
+    std::optional<SpectrumRequest> spectrum;
+    try {
+        spectrum = ReadSpectrumRequest(options);
+    } catch (const std::exception& e) {
+        return UsageError(err, e.what());
+    }
+    Run run(options, spectrum ? &*spectrum : nullptr, in, out, err, environment);
     return options.jsonl ? run.JsonLines() : run.Files();
 }
 

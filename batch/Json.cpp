@@ -1,9 +1,9 @@
 #include "Json.h"
 
 #include "analysis/AnalysisState.h"
+#include "numeric/Conversions.h"
 #include "numeric/Error.h"
 
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -202,14 +202,7 @@ void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, st
         break;
     }
     case json::value_t::number_float: {
-        const double x = value.get<double>();
-        if (!std::isfinite(x)) {
-            out += "null";
-            break;
-        }
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
-        out.append(buffer, result.ptr);
+        out += JsonNumber(value.get<double>());
         break;
     }
     default:
@@ -218,6 +211,16 @@ void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, st
 }
 
 } // namespace
+
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value))
+        return "null";
+    std::string text = FormatShortest(value);
+    // 2.0 stays a number with a fraction, as every reader of a double expects it.
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
 
 JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name) {
     ModelReader reader(decimalSeparator);

@@ -26,8 +26,11 @@ JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optio
 
 // The value as JSON text. With wrapDepth 0 all on one line; otherwise each member and element of the
 // outer wrapDepth levels starts a line of its own, indented by two blanks a level. Doubles are written
-// in the shortest form that reads back to the same double (nlohmann's own dump is not always the
-// shortest); a double that is not finite, which no result holds, is written as null.
+// as JsonNumber writes them: nlohmann's own dump is not always the shortest.
+// A double in the shortest form that reads back to the same double, with ".0" after an integer value so
+// that it stays a fraction for every reader; null for a value that is not finite.
+std::string JsonNumber(double value);
+
 std::string DumpJson(const nlohmann::ordered_json& value, int wrapDepth = 0);
 
 } // namespace modeshape

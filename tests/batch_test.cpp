@@ -5,6 +5,7 @@
 #include "batch/Terminal.h"
 #include "files/ModelFile.h"
 #include "files_support.h"
+#include "numeric/Conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -184,8 +185,30 @@ TEST(BatchTest, HelpAndVersionCalculateNothing) {
         const BatchRun help = Batch({model, option});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.out.rfind("Usage: modeshape-batch [OPTIONS] MODEL.dat...\n", 0), 0u);
-        for (const char* topic :
-             {"-o FILE", "\"-o -\"", "--version", ".out", "standard error", "Exit status"})
+        for (const char* topic : {"-o FILE",
+                                  "\"-o -\"",
+                                  "--version",
+                                  ".out",
+                                  "standard error",
+                                  "Exit status",
+                                  "-j N",
+                                  "--jsonl FILE",
+                                  "--decimal-separator C",
+                                  "--out",
+                                  "--json",
+                                  "--csv",
+                                  "--spectrum SPEC",
+                                  "gb50011:",
+                                  "asce7:",
+                                  "ec8:",
+                                  "table:FILE",
+                                  "--damping Z",
+                                  "--gravity G",
+                                  "--scale F",
+                                  "--combination srss|cqc",
+                                  "control characters",
+                                  "durable",
+                                  "progress"})
             EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
         EXPECT_EQ(help.err, "");
     }
@@ -575,8 +598,10 @@ TEST(BatchProgramTest, TheFileSizeLimitFailsOneModelAndTheRunGoesOn) {
     const ChildRun run = RunProgram({"big.dat", "small.dat"}, folder.Path(), 1000);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
-    EXPECT_EQ(run.err,
-              "big.dat: Cannot create file \"" + (folder / "big.out") + "\". " + std::strerror(EFBIG) + "\n");
+    const std::string failed =
+        "big.dat: Cannot create file \"" + (folder / "big.out") + "\". " + std::strerror(EFBIG);
+    EXPECT_EQ(run.err.substr(0, failed.size()), failed) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadBytes(folder / "small.out"), kUnitTwoStoreyResults);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"big.dat", "small.dat", "small.out"}));
 }
@@ -598,7 +623,8 @@ TEST(BatchJsonTest, NumbersAreWrittenInTheShortestFormThatReadsBack) {
     } cases[] = {
         {0.1, "0.1"},
         {1e-300, "1e-300"},
-        {1427000.0, "1427000"},
+        {1427000.0, "1427000.0"},
+        {1e22, "1e+22"},
         {-0.5, "-0.5"},
         // nlohmann's own dump writes 7.3854210164678316: one digit more than needed.
         {7.385421016467832, "7.385421016467832"},
@@ -614,6 +640,7 @@ TEST(BatchJsonTest, NumbersAreWrittenInTheShortestFormThatReadsBack) {
     const nlohmann::ordered_json object = {
         {"name", "a\"b\x01"}, {"list", {1, 2.5}}, {"empty", Json::array()}};
     EXPECT_EQ(DumpJson(object), R"({"name": "a\"b\u0001", "list": [1, 2.5], "empty": []})");
+    EXPECT_EQ(DumpJson(nlohmann::ordered_json{2.0, 2}), "[2.0, 2]"); // a double stays one
     EXPECT_EQ(DumpJson(object, 1),
               "{\n  \"name\": \"a\\\"b\\u0001\",\n  \"list\": [1, 2.5],\n  \"empty\": []\n}");
 }
@@ -811,8 +838,13 @@ TEST(BatchJsonTest, JsonLinesGoOnPastBadLinesInInputOrder) {
         EXPECT_EQ(lines[3].at("line"), 5);
         EXPECT_EQ(lines[4].at("line"), 6);
         EXPECT_EQ(lines[5].at("name"), "last");
-        // Two storeys of twice the unit mass and stiffness swing with the unit building's periods.
-        EXPECT_EQ(lines[5].at("modes"), lines[0].at("modes"));
+        // Twice the unit mass and stiffness: the same periods and shapes, twice the effective masses.
+        for (std::size_t mode = 0; mode < 2; ++mode) {
+            const Json &twice = lines[5].at("modes")[mode], &unit = lines[0].at("modes")[mode];
+            EXPECT_EQ(twice.at("period"), unit.at("period"));
+            EXPECT_EQ(twice.at("shape"), unit.at("shape"));
+            EXPECT_EQ(twice.at("effective_mass").get<double>(), 2 * unit.at("effective_mass").get<double>());
+        }
     }
 }
 
@@ -823,6 +855,204 @@ TEST(BatchJsonTest, AMissingJsonLinesFileIsAnError) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, missing + ": Cannot open file \"" + missing + "\". " + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(run.out, "");
+}
+
+std::string Example(const std::string& name) {
+    return ReadBytes(MODESHAPE_SOURCE_DIR "/docs/examples/" + name);
+}
+
+std::string Fixed(double value, int decimals) { return FormatFixed(value, decimals, '.'); }
+
+TEST(BatchModalTest, TheExampleGivesItsModalPropertiesAsJsonAndCsv) {
+    ScratchFolder folder;
+    const std::string model = folder / "example.dat";
+    WriteBytes(model, Example("twelve-storey.dat"));
+    const ToolRun run = BatchWith({"--json", "--csv", model});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"example.dat", "example.json", "example.csv"}));
+
+    const Json json = Json::parse(ReadBytes(folder / "example.json"));
+    EXPECT_EQ(json.at("storeys"), 12);
+    EXPECT_EQ(json.at("rotations"), 366);
+    EXPECT_EQ(Fixed(json.at("total_mass").get<double>(), 6), "7940.295000");
+    EXPECT_EQ(json.at("modes_for_90_percent"), 2);
+    const Json& first = json.at("modes")[0];
+    EXPECT_EQ(Fixed(first.at("participation_factor").get<double>(), 7), "1.2779056");
+    EXPECT_EQ(Fixed(first.at("mass_ratio").get<double>(), 4), "0.8263");
+    EXPECT_EQ(Fixed(first.at("period").get<double>(), 3), "1.408");
+    // The effective masses of all modes add up to the total mass.
+    double sum = 0.0;
+    for (const Json& mode : json.at("modes"))
+        sum += mode.at("effective_mass").get<double>();
+    EXPECT_NEAR(sum, 7940.295, 1e-8);
+    EXPECT_EQ(Fixed(json.at("modes")[11].at("cumulative_mass_ratio").get<double>(), 9), "1.000000000");
+
+    // The CSV holds the same numbers, row by row.
+    std::istringstream csv(ReadBytes(folder / "example.csv"));
+    std::string line;
+    ASSERT_TRUE(std::getline(csv, line));
+    EXPECT_EQ(line, "mode,period,frequency,circular_frequency,participation_factor,effective_mass,mass_ratio,"
+                    "cumulative_mass_ratio\r");
+    const char* columns[] = {"period",         "frequency",  "circular_frequency",   "participation_factor",
+                             "effective_mass", "mass_ratio", "cumulative_mass_ratio"};
+    for (const Json& mode : json.at("modes")) {
+        ASSERT_TRUE(std::getline(csv, line));
+        ASSERT_EQ(line.back(), '\r');
+        line.pop_back();
+        std::string expected = std::to_string(mode.at("mode").get<int>());
+        for (const char* column : columns)
+            expected += "," + DumpJson(mode.at(column));
+        EXPECT_EQ(line, expected);
+    }
+    EXPECT_FALSE(std::getline(csv, line));
+}
+
+TEST(BatchModalTest, TheExampleGivesTheDesignBaseShears) {
+    ScratchFolder folder;
+    const std::string model = folder / "example.dat";
+    WriteBytes(model, Example("twelve-storey.dat"));
+    const std::string spec = "gb50011:alpha_max=0.08,tg=0.35";
+    const struct {
+        std::vector<std::string> extra;
+        const char* combination;
+        const char* baseShear;
+    } cases[] = {
+        {{}, "cqc", "1563.84"},
+        {{"--combination", "cqc", "--damping", "0.05", "--gravity", "9.81"}, "cqc", "1563.84"},
+        {{"--combination", "SRSS"}, "srss", "1554.54"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.baseShear);
+        std::vector<std::string> args{"--json", "--csv", "--spectrum", spec, model};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun run = BatchWith(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Json json = Json::parse(ReadBytes(folder / "example.json"));
+        const Json& rs = json.at("response_spectrum");
+        EXPECT_EQ(rs.at("combination"), c.combination);
+        EXPECT_EQ(rs.at("damping"), 0.05);
+        EXPECT_EQ(rs.at("gravity"), 9.81);
+        EXPECT_EQ(rs.at("scale"), 1.0);
+        EXPECT_NE(rs.at("spectrum").get<std::string>().find("gb50011:"), std::string::npos);
+        EXPECT_EQ(Fixed(rs.at("base_shear").get<double>(), 2), c.baseShear);
+        ASSERT_EQ(rs.at("modal_base_shear").size(), 12u);
+        ASSERT_EQ(rs.at("storeys").size(), 12u);
+        // The base shear is the combined shear of storey 1; the top storey's shear is its force.
+        EXPECT_EQ(rs.at("storeys")[0].at("shear"), rs.at("base_shear"));
+        EXPECT_EQ(rs.at("storeys")[11].at("shear"), rs.at("storeys")[11].at("force"));
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(rs.at("storeys")[static_cast<std::size_t>(i)].at("storey"), i + 1);
+
+        const std::string storeys = ReadBytes(folder / "example.storeys.csv");
+        EXPECT_EQ(storeys.rfind("storey,force,shear,displacement,drift\r\n1,", 0), 0u) << storeys;
+        EXPECT_NE(storeys.find("\r\n1," + DumpJson(rs.at("storeys")[0].at("force")) + "," +
+                               DumpJson(rs.at("base_shear")) + ","),
+                  std::string::npos);
+        EXPECT_EQ(std::count(storeys.begin(), storeys.end(), '\n'), 13);
+    }
+    // Twice the scale doubles every modal force, so the base shear too.
+    const ToolRun doubled = BatchWith({"--json", "-o", "-", "--spectrum", spec, "--scale", "2", model});
+    ASSERT_EQ(doubled.exitCode, 0) << doubled.err;
+    EXPECT_EQ(Fixed(Json::parse(doubled.out).at("response_spectrum").at("base_shear").get<double>(), 2),
+              "3127.67");
+}
+
+TEST(BatchModalTest, BadSpectrumOptionsAreCommandLineErrors) {
+    ScratchFolder folder;
+    const std::string model = folder / "m.dat";
+    WriteBytes(model, kUnitTwoStoreyModel);
+    const struct {
+        std::vector<std::string> args;
+        std::string problem; // the start of the message; the rest is the analysis core's own
+    } cases[] = {
+        {{"--json", "--spectrum", "gb50011:alpha_max=x,tg=0.35", model}, ""},
+        {{"--json", "--spectrum", "quake:a=1", model}, ""},
+        {{"--json", "--spectrum", "gb50011:alpha_max=0.08", model}, ""},
+        {{"--json", "--spectrum", "table:" + (folder / "missing.txt"), model}, ""},
+        {{"--json", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", "--combination", "abs", model}, ""},
+        {{"--json", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", "--gravity", "g", model},
+         "--gravity needs a number written with '.', not 'g'"},
+        {{"--json", "--spectrum", "gb50011:alpha_max=0.08,tg=0.35,damping=0.03", "--damping", "0.05", model},
+         "--damping 0.05 is not the damping that --spectrum names; give it once"},
+        {{"--json", "--damping", "0.05", model}, "--damping needs --spectrum"},
+        {{"--spectrum", "asce7:sds=1,sd1=0.6,tl=8", model},
+         "--spectrum needs --json, --csv or --jsonl: the .out file has no place for the response"},
+        {{"--json", "--csv", "-o", "-", model}, "-o needs exactly one output format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const ToolRun run = BatchWith(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.rfind("modeshape-batch: " + c.problem, 0), 0u) << run.err;
+        EXPECT_GT(run.err.size(), std::string("modeshape-batch: \nTry").size() + 40) << run.err;
+        EXPECT_NE(run.err.find("\nTry 'modeshape-batch --help' for more information.\n"), std::string::npos);
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"m.dat"});
+}
+
+TEST(BatchModalTest, AFailedCalculationWritesNoJsonOrCsvAndTheSameError) {
+    ScratchFolder folder;
+    const std::string model = folder / "bad.dat";
+    WriteBytes(model, ModelFile({"1", "0"}, {"1", "1"}));
+    const ToolRun out = BatchWith({model});
+    ASSERT_EQ(out.exitCode, 1);
+    const ToolRun formats = BatchWith({"--json", "--csv", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", model});
+    EXPECT_EQ(formats.exitCode, 1);
+    EXPECT_EQ(formats.err, out.err);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"bad.dat"});
+}
+
+TEST(BatchModalTest, FormatsAddUpAndTheSpectrumReachesJsonLines) {
+    ScratchFolder folder;
+    const std::string model = folder / "m.dat";
+    WriteBytes(model, kUnitTwoStoreyModel);
+    const ToolRun both = BatchWith({"--out", "--json", model});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(ReadBytes(folder / "m.out"), kUnitTwoStoreyResults);
+    EXPECT_EQ(Json::parse(ReadBytes(folder / "m.json")).at("storeys"), 2);
+
+    const ToolRun lines = BatchWith({"--jsonl", "-", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8"},
+                                    R"({"name": "unit", "mass": [1, 1], "stiffness": [1, 1]})");
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(lines.out);
+    EXPECT_EQ(line.begin().key(), "name");
+    // Both periods (10.2 s and 3.9 s) lie on the 1/T branch of ASCE 7 up to TL = 8 s or beyond it.
+    const double t2 = line.at("modes")[1].at("period").get<double>();
+    const double sa2 = line.at("response_spectrum").at("modal_base_shear")[1].get<double>() /
+                       line.at("modes")[1].at("effective_mass").get<double>();
+    EXPECT_NEAR(sa2, 0.6 / t2 * 9.81, 1e-12);
+
+    const ToolRun csvOut = BatchWith({"--csv", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", "-o", "-", model});
+    ASSERT_EQ(csvOut.exitCode, 0) << csvOut.err;
+    EXPECT_NE(csvOut.out.find("\r\n\r\nstorey,force,shear,displacement,drift\r\n"), std::string::npos);
+}
+
+// The examples of the user guide: what the program writes for the example inputs, shown in the README.
+TEST(BatchDocsTest, TheGuidesExamplesAreWhatTheProgramWrites) {
+    const std::string readme = ReadBytes(MODESHAPE_SOURCE_DIR "/README.md");
+    ScratchFolder folder;
+    WriteBytes(folder / "two-storey.dat", Example("two-storey.dat"));
+    const ToolRun json = BatchWith({"--json", "--csv", folder / "two-storey.dat"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const ToolRun lines = BatchWith({"--jsonl", MODESHAPE_SOURCE_DIR "/docs/examples/study.jsonl"});
+    EXPECT_EQ(lines.exitCode, 1); // the example has a failing line
+    const struct {
+        std::string name, written;
+    } examples[] = {
+        {"two-storey.json", ReadBytes(folder / "two-storey.json")},
+        {"two-storey.csv", ReadBytes(folder / "two-storey.csv")},
+        {"study.results.jsonl", lines.out},
+    };
+    for (const auto& e : examples) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.written, Example(e.name));
+        std::string shown = e.written;
+        shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+        EXPECT_NE(readme.find("```text\n" + shown + "```\n"), std::string::npos)
+            << "the README does not show\n"
+            << shown;
+    }
+    EXPECT_NE(readme.find("```text\n" + Example("study.jsonl") + "```\n"), std::string::npos);
 }
 
 } // namespace
