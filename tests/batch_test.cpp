@@ -36,6 +36,7 @@ using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 struct BatchRun {
     int exitCode;
@@ -45,6 +46,18 @@ struct BatchRun {
 BatchRun Batch(const std::vector<std::string>& args, char separator = '.') {
     std::ostringstream out, err;
     const int code = RunBatch(args, out, err, separator);
+    return {code, out.str(), err.str()};
+}
+
+// The full run: standard input, the cores and the locale's separator as a test chooses them.
+BatchRun BatchWith(const std::vector<std::string>& args, const std::string& input = "", int cores = 2,
+                   char separator = '.') {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    BatchEnvironment environment;
+    environment.decimalSeparator = separator;
+    environment.cores = cores;
+    const int code = RunBatch(args, in, out, err, environment);
     return {code, out.str(), err.str()};
 }
 
@@ -253,37 +266,7 @@ TEST(BatchProgramTest, RunsFromTheShell) {
     EXPECT_EQ(ReadBytes(folder / "stdout.txt"), kUnitTwoStoreyResults);
 }
 
-} // namespace
-} // namespace modeshape
-
-namespace modeshape {
-namespace {
-
-using test::kUnitTwoStoreyModel;
-using test::kUnitTwoStoreyResults;
-using test::ReadBytes;
-using test::ScratchFolder;
-using test::WriteBytes;
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
-
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-ToolRun BatchWith(const std::vector<std::string>& args, const std::string& input = "", int cores = 2,
-                  char separator = '.') {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    BatchEnvironment environment;
-    environment.decimalSeparator = separator;
-    environment.cores = cores;
-    const int code = RunBatch(args, in, out, err, environment);
-    return {code, out.str(), err.str()};
-}
-
-// The twelve-storey example of the user guide, and a model file for any masses and stiffnesses.
+// A model file for any masses and stiffnesses.
 std::string ModelFile(const std::vector<std::string>& mass, const std::vector<std::string>& stiff) {
     std::string text = std::to_string(mass.size()) + "\r\n";
     for (const auto& column : {mass, stiff})
@@ -315,12 +298,12 @@ TEST(BatchScaleTest, ManyThreadsWriteWhatOneThreadWrites) {
         fs::current_path(folder.Path());
         std::vector<std::string> args = {"-j", jobs};
         args.insert(args.end(), names.begin(), names.end());
-        const ToolRun run = BatchWith(args);
+        const BatchRun run = BatchWith(args);
         fs::current_path(before);
         return run;
     };
-    const ToolRun sequential = runIn(one, "1");
-    const ToolRun parallel = runIn(many, "4");
+    const BatchRun sequential = runIn(one, "1");
+    const BatchRun parallel = runIn(many, "4");
     EXPECT_EQ(sequential.exitCode, 1);
     EXPECT_EQ(parallel.exitCode, 1);
     EXPECT_EQ(parallel.err, sequential.err);
@@ -386,7 +369,7 @@ TEST(BatchMessageTest, ValueErrorsNameTheStoreyAndColumn) {
     ScratchFolder folder;
     const std::string model = folder / "m.dat";
     WriteBytes(model, ModelFile({"1", "2", "3"}, {"4", "5", "x"}));
-    const ToolRun run = BatchWith({model});
+    const BatchRun run = BatchWith({model});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, model + ": storey 3, stiffness: 'x' is not a valid floating point value\n");
 }
@@ -416,11 +399,11 @@ TEST(BatchMessageTest, ControlCharactersAreShownEscaped) {
     ScratchFolder folder;
     const std::string model = folder / "screen\x1b[2J.dat";
     WriteBytes(model, ModelFile({"1", "\x1b[2Jclear"}, {"1", "1"}));
-    const ToolRun run = BatchWith({model});
+    const BatchRun run = BatchWith({model});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, (folder / "screen\\x1b[2J.dat") +
                            ": storey 2, mass: '\\x1b[2Jclear' is not a valid floating point value\n");
-    const ToolRun usage = BatchWith({"--\x1b[31m"});
+    const BatchRun usage = BatchWith({"--\x1b[31m"});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(usage.err.rfind("modeshape-batch: unknown option '--\\x1b[31m'\n", 0), 0u) << usage.err;
 }
@@ -488,7 +471,7 @@ TEST(BatchCommandLineTest, NewOptionsAreChecked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const ToolRun run = BatchWith(c.args);
+        const BatchRun run = BatchWith(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err,
@@ -502,11 +485,11 @@ TEST(BatchCommandLineTest, TheDecimalSeparatorCanBeNamed) {
     const std::string model = folder / "comma.dat";
     WriteBytes(model, "2\r\n1,0\r\n1\r\n1E0\r\n,1e1\r\n");
     // The locale says full stop; the option says comma, for reading and writing.
-    const ToolRun run = BatchWith({"--decimal-separator", ",", "-o", "-", model}, "", 2, '.');
+    const BatchRun run = BatchWith({"--decimal-separator", ",", "-o", "-", model}, "", 2, '.');
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "Period\r\n10,1664074 3,8832221 \r\nMode\r\n0,6180340 1,0000000 \r\n1,0000000 -0,6180340 \r\n");
-    const ToolRun dot = BatchWith({"--decimal-separator=.", model}, "", 2, ',');
+    const BatchRun dot = BatchWith({"--decimal-separator=.", model}, "", 2, ',');
     EXPECT_EQ(dot.exitCode, 1);
     EXPECT_EQ(dot.err, model + ": storey 1, mass: '1,0' is not a valid floating point value\n");
 }
@@ -530,7 +513,7 @@ TEST(BatchCommandLineTest, TwoModelsNeverWriteOneFileNorAResultOverAModel) {
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.problem);
-        const ToolRun run = BatchWith(cs.args);
+        const BatchRun run = BatchWith(cs.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, "modeshape-batch: " + cs.problem +
                                "\nTry 'modeshape-batch --help' for more information.\n");
@@ -751,10 +734,10 @@ TEST(BatchJsonTest, AJsonLineGivesBitForBitTheResultOfItsModelFile) {
         const std::string sep(1, separator);
         std::vector<std::string> args{"--json", "--decimal-separator", sep};
         args.insert(args.end(), files.begin(), files.end());
-        const ToolRun fromFiles = BatchWith(args);
+        const BatchRun fromFiles = BatchWith(args);
         ASSERT_EQ(fromFiles.exitCode, 0) << fromFiles.err;
         for (const std::string& input : {jsonNumbers, jsonTexts}) {
-            const ToolRun fromLines = BatchWith({"--jsonl", "-", "--decimal-separator", sep}, input);
+            const BatchRun fromLines = BatchWith({"--jsonl", "-", "--decimal-separator", sep}, input);
             ASSERT_EQ(fromLines.exitCode, 0) << fromLines.err;
             std::istringstream lines(fromLines.out);
             std::string line;
@@ -775,7 +758,7 @@ TEST(BatchJsonTest, TheResultHoldsTheCalculationsDoublesExactly) {
     ScratchFolder folder;
     const std::string model = folder / "m.dat";
     WriteBytes(model, ReadBytes(MODESHAPE_SOURCE_DIR "/docs/examples/twelve-storey.dat"));
-    const ToolRun run = BatchWith({"--json", "-o", "-", model});
+    const BatchRun run = BatchWith({"--json", "-o", "-", model});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Json result = Json::parse(run.out);
 
@@ -815,7 +798,7 @@ TEST(BatchJsonTest, JsonLinesGoOnPastBadLinesInInputOrder) {
                               R"({"name": "last", "mass": [2, 2], "stiffness": [2, 2]})";
     for (const std::string jobs : {"1", "3"}) {
         SCOPED_TRACE(jobs);
-        const ToolRun run = BatchWith({"-j", jobs, "--jsonl", "-"}, input);
+        const BatchRun run = BatchWith({"-j", jobs, "--jsonl", "-"}, input);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "bad cell (line 2): storey 2, stiffness: 'x' is not a valid floating point value\n"
                            "no stiffness (line 4): the line has no \"stiffness\"\n"
@@ -851,7 +834,7 @@ TEST(BatchJsonTest, JsonLinesGoOnPastBadLinesInInputOrder) {
 TEST(BatchJsonTest, AMissingJsonLinesFileIsAnError) {
     ScratchFolder folder;
     const std::string missing = folder / "none.jsonl";
-    const ToolRun run = BatchWith({"--jsonl", missing});
+    const BatchRun run = BatchWith({"--jsonl", missing});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, missing + ": Cannot open file \"" + missing + "\". " + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(run.out, "");
@@ -867,7 +850,7 @@ TEST(BatchModalTest, TheExampleGivesItsModalPropertiesAsJsonAndCsv) {
     ScratchFolder folder;
     const std::string model = folder / "example.dat";
     WriteBytes(model, Example("twelve-storey.dat"));
-    const ToolRun run = BatchWith({"--json", "--csv", model});
+    const BatchRun run = BatchWith({"--json", "--csv", model});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"example.dat", "example.json", "example.csv"}));
 
@@ -925,7 +908,7 @@ TEST(BatchModalTest, TheExampleGivesTheDesignBaseShears) {
         SCOPED_TRACE(c.baseShear);
         std::vector<std::string> args{"--json", "--csv", "--spectrum", spec, model};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ToolRun run = BatchWith(args);
+        const BatchRun run = BatchWith(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const Json json = Json::parse(ReadBytes(folder / "example.json"));
         const Json& rs = json.at("response_spectrum");
@@ -951,7 +934,7 @@ TEST(BatchModalTest, TheExampleGivesTheDesignBaseShears) {
         EXPECT_EQ(std::count(storeys.begin(), storeys.end(), '\n'), 13);
     }
     // Twice the scale doubles every modal force, so the base shear too.
-    const ToolRun doubled = BatchWith({"--json", "-o", "-", "--spectrum", spec, "--scale", "2", model});
+    const BatchRun doubled = BatchWith({"--json", "-o", "-", "--spectrum", spec, "--scale", "2", model});
     ASSERT_EQ(doubled.exitCode, 0) << doubled.err;
     EXPECT_EQ(Fixed(Json::parse(doubled.out).at("response_spectrum").at("base_shear").get<double>(), 2),
               "3127.67");
@@ -981,7 +964,7 @@ TEST(BatchModalTest, BadSpectrumOptionsAreCommandLineErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[2]);
-        const ToolRun run = BatchWith(c.args);
+        const BatchRun run = BatchWith(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err.rfind("modeshape-batch: " + c.problem, 0), 0u) << run.err;
         EXPECT_GT(run.err.size(), std::string("modeshape-batch: \nTry").size() + 40) << run.err;
@@ -994,9 +977,9 @@ TEST(BatchModalTest, AFailedCalculationWritesNoJsonOrCsvAndTheSameError) {
     ScratchFolder folder;
     const std::string model = folder / "bad.dat";
     WriteBytes(model, ModelFile({"1", "0"}, {"1", "1"}));
-    const ToolRun out = BatchWith({model});
+    const BatchRun out = BatchWith({model});
     ASSERT_EQ(out.exitCode, 1);
-    const ToolRun formats = BatchWith({"--json", "--csv", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", model});
+    const BatchRun formats = BatchWith({"--json", "--csv", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", model});
     EXPECT_EQ(formats.exitCode, 1);
     EXPECT_EQ(formats.err, out.err);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"bad.dat"});
@@ -1006,13 +989,13 @@ TEST(BatchModalTest, FormatsAddUpAndTheSpectrumReachesJsonLines) {
     ScratchFolder folder;
     const std::string model = folder / "m.dat";
     WriteBytes(model, kUnitTwoStoreyModel);
-    const ToolRun both = BatchWith({"--out", "--json", model});
+    const BatchRun both = BatchWith({"--out", "--json", model});
     ASSERT_EQ(both.exitCode, 0) << both.err;
     EXPECT_EQ(ReadBytes(folder / "m.out"), kUnitTwoStoreyResults);
     EXPECT_EQ(Json::parse(ReadBytes(folder / "m.json")).at("storeys"), 2);
 
-    const ToolRun lines = BatchWith({"--jsonl", "-", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8"},
-                                    R"({"name": "unit", "mass": [1, 1], "stiffness": [1, 1]})");
+    const BatchRun lines = BatchWith({"--jsonl", "-", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8"},
+                                     R"({"name": "unit", "mass": [1, 1], "stiffness": [1, 1]})");
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
     const nlohmann::ordered_json line = nlohmann::ordered_json::parse(lines.out);
     EXPECT_EQ(line.begin().key(), "name");
@@ -1022,7 +1005,7 @@ TEST(BatchModalTest, FormatsAddUpAndTheSpectrumReachesJsonLines) {
                        line.at("modes")[1].at("effective_mass").get<double>();
     EXPECT_NEAR(sa2, 0.6 / t2 * 9.81, 1e-12);
 
-    const ToolRun csvOut = BatchWith({"--csv", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", "-o", "-", model});
+    const BatchRun csvOut = BatchWith({"--csv", "--spectrum", "asce7:sds=1,sd1=0.6,tl=8", "-o", "-", model});
     ASSERT_EQ(csvOut.exitCode, 0) << csvOut.err;
     EXPECT_NE(csvOut.out.find("\r\n\r\nstorey,force,shear,displacement,drift\r\n"), std::string::npos);
 }
@@ -1032,9 +1015,9 @@ TEST(BatchDocsTest, TheGuidesExamplesAreWhatTheProgramWrites) {
     const std::string readme = ReadBytes(MODESHAPE_SOURCE_DIR "/README.md");
     ScratchFolder folder;
     WriteBytes(folder / "two-storey.dat", Example("two-storey.dat"));
-    const ToolRun json = BatchWith({"--json", "--csv", folder / "two-storey.dat"});
+    const BatchRun json = BatchWith({"--json", "--csv", folder / "two-storey.dat"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    const ToolRun lines = BatchWith({"--jsonl", MODESHAPE_SOURCE_DIR "/docs/examples/study.jsonl"});
+    const BatchRun lines = BatchWith({"--jsonl", MODESHAPE_SOURCE_DIR "/docs/examples/study.jsonl"});
     EXPECT_EQ(lines.exitCode, 1); // the example has a failing line
     const struct {
         std::string name, written;
