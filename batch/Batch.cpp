@@ -300,10 +300,15 @@ public:
         std::istream* input = &in_;
         const std::string& source = *options_.jsonl;
         if (source != "-") {
-            // ReadFileBytes gives the reason a file cannot be opened, but reads all of it at once.
-            file.open(source, std::ios::binary);
-            if (!file) {
-                const int error = errno;
+            // Streamed, not read whole as model files are: a study may be larger than the memory. A
+            // pipe is welcome; a folder would open and then fail to read.
+            struct stat st {};
+            int error = ::stat(source.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+            if (error == 0) {
+                file.open(source, std::ios::binary);
+                error = file ? 0 : errno;
+            }
+            if (error != 0) {
                 err_ << EscapeControls(source + ": " + CannotOpenMessage(source, error)) << '\n';
                 return kBatchModelFailed;
             }

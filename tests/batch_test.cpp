@@ -831,13 +831,17 @@ TEST(BatchJsonTest, JsonLinesGoOnPastBadLinesInInputOrder) {
     }
 }
 
-TEST(BatchJsonTest, AMissingJsonLinesFileIsAnError) {
+TEST(BatchJsonTest, AMissingJsonLinesFileOrAFolderIsAnError) {
     ScratchFolder folder;
     const std::string missing = folder / "none.jsonl";
     const BatchRun run = BatchWith({"--jsonl", missing});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, missing + ": Cannot open file \"" + missing + "\". " + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(run.out, "");
+    const BatchRun folderRun = BatchWith({"--jsonl", folder.Path().string()});
+    EXPECT_EQ(folderRun.exitCode, 1);
+    EXPECT_EQ(folderRun.err, folder.Path().string() + ": Cannot open file \"" + folder.Path().string() +
+                                 "\". " + std::strerror(EISDIR) + "\n");
 }
 
 std::string Example(const std::string& name) {
