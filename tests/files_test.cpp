@@ -474,7 +474,7 @@ TEST(ResultFileTest, RefusesWithoutACompleteCalculation) {
     AnalysisState failed; // a good calculation, then one that fails after resizing
     test::RunAll(failed, ModelTexts{{"1", "1"}, {"1", "1"}});
     WriteBytes(path, "older results\r\n");
-    EXPECT_THROW(test::RunAll(failed, ModelTexts{{"1", "1"}, {"-1", "-1"}}), Error);
+    EXPECT_THROW(test::RunAll(failed, ModelTexts{{"-1", "-1"}, {"1", "1"}}), Error);
 
     AnalysisState tampered; // claims results its matrices do not hold
     tampered.CompletedStoreys = 5;
