@@ -322,6 +322,28 @@ TEST(ModelFileTest, SavingRefusesACountNoFileCouldHold) {
     EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
+TEST(ModelFileTest, SavingRefusesACellTextNoFileCouldHold) {
+    ScratchFolder folder;
+    const std::string path = folder / "long.dat";
+    WriteBytes(path, "old\r\n");
+    LineList lines;
+    const std::string text4096(4096, '1');
+    SaveModel(path, lines, 2, [&](int, int) { return text4096; });
+    EXPECT_EQ(LoadModel(path, lines).stiff, (std::vector<std::string>{text4096, text4096}));
+    try {
+        SaveModel(path, lines, 2, [&](int column, int row) {
+            return column == kStiffColumn && row == 2 ? text4096 + "0" : std::string("1");
+        });
+        ADD_FAILURE() << "expected a refusal";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "Cannot save a model whose stiffness text of storey 2 has 4097 characters; a line "
+                     "of a model file holds at most 4096");
+        EXPECT_EQ(e.Cell(), (CellLocation{kStiffColumn, 2}));
+    }
+    EXPECT_EQ(LoadModel(path, lines).stiff, (std::vector<std::string>{text4096, text4096}));
+}
+
 struct LoadCase {
     const char* name;
     std::string bytes;
@@ -330,26 +352,84 @@ struct LoadCase {
     std::string error;
 };
 
+// `count` lines holding `text`, each ended by CR LF.
+std::string Lines(int count, const std::string& text) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += text + "\r\n";
+    return lines;
+}
+
 TEST(ModelFileTest, LoadReadsCountThenMassesThenStiffnesses) {
     using namespace std::string_literals;
+    ScratchFolder folder;
+    const std::string path = folder / "model.dat";
     const std::string longText(5000, '7');
+    const std::string text4096(4096, '8');
     const LoadCase cases[] = {
         {"LF only", "2\n1.5\n2.5\n3e3\n4e3\n", 2, {"1.5", "2.5"}, {"3e3", "4e3"}, ""},
         {"lone CR", "2\r1.5\r2.5\r3e3\r4e3", 2, {"1.5", "2.5"}, {"3e3", "4e3"}, ""},
         {"NUL inside", "2\r\n1\r\n2\0\r\n3\r\n4\r\n"s, 2, {"1", "2"}, {"", ""}, ""},
         {"only the first line", "3\r\n", 3, {"", "", ""}, {"", "", ""}, ""},
         {"short file", "2\r\n1\r\n2\r\n3\r\n", 2, {"1", "2"}, {"3", ""}, ""},
-        {"extra lines ignored", "2\r\na\r\nb\r\nc\r\nd\r\ne\r\n", 2, {"a", "b"}, {"c", "d"}, ""},
+        {"empty lines after the model",
+         "2\r\na\r\nb\r\nc\r\nd\r\n\r\n \r\n\t\r\n\r\n",
+         2,
+         {"a", "b"},
+         {"c", "d"},
+         ""},
+        {"short file with empty lines", "3\r\na\r\n\r\n\r\n", 3, {"a", "", ""}, {"", "", ""}, ""},
+        {"empty cells inside", "2\r\n\r\nb\r\n\r\nd\r\n", 2, {"", "b"}, {"", "d"}, ""},
         {"leading blanks", "  2\r\na\r\nb\r\nc\r\nd\r\n", 2, {"a", "b"}, {"c", "d"}, ""},
         {"hexadecimal $", "$2\r\na\r\nb\r\nc\r\nd\r\n", 2, {"a", "b"}, {"c", "d"}, ""},
         {"hexadecimal 0x", "0x2\r\na\r\nb\r\nc\r\nd\r\n", 2, {"a", "b"}, {"c", "d"}, ""},
         {"hexadecimal X, 20", "X14\r\n", 20, std::vector<std::string>(20), std::vector<std::string>(20), ""},
-        {"longer than 4096",
-         "2\r\n" + longText + "\r\nb\r\nc\r\nd\r\n",
+        {"4096 characters",
+         "2\r\n" + text4096 + "\r\nb\r\nc\r\n" + text4096,
          2,
-         {longText.substr(0, 4096), "b"},
-         {"c", "d"},
+         {text4096, "b"},
+         {"c", text4096},
          ""},
+        {"one line more than the count calls for",
+         "2\r\na\r\nb\r\nc\r\nd\r\ne\r\n",
+         0,
+         {},
+         {},
+         "The model file holds 5 lines after its storey count of 2, which calls for 4 (2 masses, then 2 "
+         "stiffnesses)"},
+        {"12 storeys with a count of 10",
+         "10\r\n" + Lines(24, "1"),
+         0,
+         {},
+         {},
+         "The model file holds 24 lines after its storey count of 10, which calls for 20 (10 masses, then 10 "
+         "stiffnesses)"},
+        {"a model followed by junk",
+         "2\r\n1\r\n1\r\n1\r\n1\r\n\r\n" + std::string(100000, 'j'),
+         0,
+         {},
+         {},
+         "The model file holds 6 lines after its storey count of 2, which calls for 4 (2 masses, then 2 "
+         "stiffnesses)"},
+        {"an empty line moving the values down",
+         "2\r\n1\r\n\r\n1\r\n1\r\n1\r\n",
+         0,
+         {},
+         {},
+         "The model file holds 5 lines after its storey count of 2, which calls for 4 (2 masses, then 2 "
+         "stiffnesses)"},
+        {"a value longer than 4096",
+         "2\r\n1\r\n1\r\n" + longText + "\r\n1\r\n",
+         0,
+         {},
+         {},
+         "Line 4 of the model file \"" + path + "\" has 5000 characters; a line holds at most 4096"},
+        {"a count line longer than 4096",
+         std::string(4096, ' ') + "2\r\n1\r\n1\r\n1\r\n1\r\n",
+         0,
+         {},
+         {},
+         "Line 1 of the model file \"" + path + "\" has 4097 characters; a line holds at most 4096"},
         {"empty file", "", 0, {}, {}, "'' is not a valid integer value"},
         {"count followed by a blank", "2 \r\n1\r\n", 0, {}, {}, "'2 ' is not a valid integer value"},
         {"count written as a real", "2.0\r\n", 0, {}, {}, "'2.0' is not a valid integer value"},
@@ -378,8 +458,6 @@ TEST(ModelFileTest, LoadReadsCountThenMassesThenStiffnesses) {
          {},
          "The model file holds a storey count of -3; a model has 2 to 20 storeys"},
     };
-    ScratchFolder folder;
-    const std::string path = folder / "model.dat";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(path, c.bytes);
