@@ -772,13 +772,21 @@ TEST(DurabilityBatchTest, ASaveThatCannotBeWatchedFailsAndLeavesNothing) {
     rlimit limit = saved;
     limit.rlim_cur = static_cast<rlim_t>(lowestFree) + 1; // room for the temporary file only
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-    std::string message;
+    // Nothing else while the limit holds: even the sanitizers' checks need a descriptor.
+    std::exception_ptr failure;
     try {
         SaveFileAtomically(folder / "results.out", "x", &batch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    std::string message;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
     } catch (const Error& e) {
         message = e.what();
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(message, "Cannot create file \"" + (folder / "results.out") + "\". " + Message(EMFILE));
     EXPECT_TRUE(folder.Names().empty());
     EXPECT_TRUE(batch.Empty());
