@@ -28,6 +28,7 @@ class QTimer;
 
 namespace modeshape {
 
+class Error;
 class SpinEdit;
 class StringGrid;
 
@@ -49,6 +50,8 @@ public:
     void FormShow();
     void SpinEdit1Change();
     void Button2Click();
+    // After the error box of a failed Calc: clears what the failure invalidated, selects the cell it names.
+    void CalcFailed(const Error& error);
     void ShowSelectedMode(); // ComboBox1Change
     void Button3Click();
     void Timer1Timer();
@@ -63,6 +66,10 @@ public:
     void N10Click();
 
     QString PanelText(int index) const;
+
+    // Whether the last Calc ran to its end. After a failed one the analysis state may hold masses of the
+    // new input beside results of the old (a cell that does not parse stops the reading half-way).
+    bool ResultsCurrent() const { return resultsCurrent_; }
 
     // Sets the storey count to the model's and writes its texts into the input grid.
     void ShowModel(const ModelTexts& model);
@@ -99,6 +106,10 @@ public:
     QAction* N8 = nullptr;
     QAction* N10 = nullptr;
 
+Q_SIGNALS:
+    // After every Calc, successful or not.
+    void Calculated();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -117,6 +128,8 @@ private:
     // The input grid as the cell texts of a model.
     CellText GridCells() const;
     void SetPanelText(int index, const QString& text);
+    int ModeTableStoreys() const;
+    void SizeModeTable();
     Canvas& Surface();
     void ShowBitmap();
     void MirrorLines();
@@ -130,6 +143,7 @@ private:
     LineList lines_;
     char separator_ = '.';
     bool shown_ = false;
+    bool resultsCurrent_ = false;
 };
 
 } // namespace modeshape
