@@ -9,11 +9,6 @@
 
 namespace modeshape {
 
-namespace {
-// 2*pi to the full 64-bit mantissa.
-constexpr Ext kTwoPi = 6.283185307179586477L;
-} // namespace
-
 void PrepareSystem(AnalysisState& s, matrx2& work) {
     const int n = s.StoreyCount;
     // From here on the result fields no longer describe one finished calculation.

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"ZeroEigenvalue", {{"1", "1"}, {"0", "0"}}, kDivisionByZero},
                       FaultCase{"NegativeEigenvalue", {{"1", "1"}, {"-1", "-1"}}, kInvalidOperation},
                       FaultCase{"QuotientOverflows", {{"1E-300", "1"}, {"1E+300", "1"}}, kOverflow}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PrepareSystemTest, ResizesBeforeFailingAndKeepsTheNewSize) {
     AnalysisState s;

@@ -199,9 +199,9 @@ TEST_F(AppTest, SecondModeShowsItsPeriodAndFrequency) {
     EXPECT_EQ(f.Edit1->text(), "0.477");
     EXPECT_EQ(f.Edit2->text(), "2.096");
     EXPECT_EQ(f.PanelText(3), "1.408"); // the status bar keeps the first period
-    const AnalysisState& s = Unit1::State;
-    EXPECT_EQ(Cell(f.StringGrid2, 1, 12),
-              QString::fromStdString(FormatFixed(s.NormShape[s.ModeOrder[2]][12], 3, '.')));
+    // docs/examples/twelve-storey.out: mode 2 at storey 12 is 1.0000000.
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 12), "1.000");
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 4), "-0.977");
 }
 
 TEST_F(AppTest, SpinBoxFollowsTheStoreyCountAndKeepsHiddenRows) {
@@ -448,12 +448,12 @@ TEST_F(AppTest, AfterTheStoreyCountChangesOnlyStoredResultsAreShown) {
     EXPECT_EQ(Cell(f.StringGrid2, 0, 12), "Story_12");
     f.ComboBox1->setCurrentIndex(0);
     Q_EMIT f.ComboBox1->activated(0);
-    const AnalysisState& s = Unit1::State;
-    for (int i : {3, 4, 12})
-        EXPECT_EQ(Cell(f.StringGrid2, 1, i),
-                  QString::fromStdString(FormatFixed(s.NormShape[s.ModeOrder[1]][i], 3, '.')))
-            << i;
+    // docs/examples/twelve-storey.out: mode 1 is 0.3204780 at storey 3, 0.4400393 at storey 4, 1 at the top.
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 3), "0.320");
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 4), "0.440");
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 12), "1.000");
     EXPECT_EQ(f.StringGrid2->item(11, 0)->text(), "1.000");
+    const AnalysisState& s = Unit1::State;
     const QImage stepped = Picture();
     for (int i = 1; i <= 12; ++i)
         ExpectDot(stepped, DotX(s.NormShape[s.ModeOrder[1]][i], 50), StoreyY(i, 12));
@@ -543,9 +543,10 @@ TEST_F(AppTest, DrawingOfEightStoreys) {
     Calculate(std::vector<QString>(8, "1"), std::vector<QString>(8, "1"));
     const QImage image = Picture();
     const int ys[] = {248, 215, 182, 150, 118, 85, 52, 20};
-    const AnalysisState& s = Unit1::State;
-    for (int i = 1; i <= 8; ++i)
-        ExpectDot(image, DotX(s.NormShape[s.ModeOrder[1]][i], 50), ys[i - 1]);
+    // The closed form of a uniform building: phi_i = sin(pi i / 17) / sin(8 pi / 17), x = 90 - 50 phi.
+    const int xs[] = {81, 72, 64, 56, 50, 45, 42, 40};
+    for (int i = 0; i < 8; ++i)
+        ExpectDot(image, xs[i], ys[i]);
 }
 
 TEST_F(AppTest, AnimationSwingsFromMinusFiveAndResumesWhereItStopped) {
@@ -555,13 +556,12 @@ TEST_F(AppTest, AnimationSwingsFromMinusFiveAndResumesWhereItStopped) {
     f.Timer1Timer();
     EXPECT_EQ(Unit1::Animation.AnimAmplitude, -5);
     // A positive component now moves the dot to the right of the axis.
-    const AnalysisState& s = Unit1::State;
+    // x = 90 + 5 phi with the first mode of docs/examples/twelve-storey.out.
+    const int xs[] = {90, 91, 92, 92, 93, 93, 94, 94, 95, 95, 95, 95};
+    const int ys[] = {258, 237, 215, 193, 172, 150, 128, 107, 85, 63, 42, 20};
     const QImage image = Picture();
-    for (int i = 1; i <= 12; ++i) {
-        const int x = DotX(s.NormShape[s.ModeOrder[1]][i], -5);
-        EXPECT_GE(x, 90);
-        EXPECT_EQ(At(image, x, StoreyY(i, 12)), kRedPx) << i;
-    }
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(At(image, xs[i], ys[i]), kRedPx) << i + 1;
     f.Timer1Timer();
     f.Button3->click();
     EXPECT_FALSE(f.Timer1->isActive());

@@ -1,11 +1,13 @@
 #include "analysis/AnalysisState.h"
 #include "plot/ModePlot.h"
 #include "plot/PixelCanvas.h"
+#include "plot/SvgCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +92,41 @@ TEST(PlotDrawingTest, StaticDrawingOrder) {
                              "pen blue", "move 90,20", "line 40,20", "pen red", "pen black", "brush white"})
         expected.emplace_back(call);
     EXPECT_EQ(canvas.calls, expected);
+}
+
+TEST(SvgCanvasTest, DrawingBecomesAVectorDocumentOfTheSameFigures) {
+    SvgCanvas canvas(kPlotWidth, kPlotHeight);
+    const std::array<double, 3> shape = {0.0, 0.5, 1.0};
+    DrawStaticShape(canvas, shape, 2);
+    const std::string svg = canvas.Document();
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"180\" height=\"300\""),
+              std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+
+    // The dots of the two storeys, centred where the raster puts them: (65, 150) and (40, 20).
+    const std::regex ellipse(R"re(<ellipse cx="([\d.]+)" cy="([\d.]+)".*fill="#ff0000")re");
+    std::vector<std::string> centres;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), ellipse); it != std::sregex_iterator(); ++it)
+        centres.push_back((*it)[1].str() + "," + (*it)[2].str());
+    EXPECT_EQ(centres, (std::vector<std::string>{"65,150", "40,20"}));
+
+    // The frame is the first figure: the whole surface, outlined in black, filled white.
+    EXPECT_NE(svg.find(R"(<rect x="0.5" y="0.5" width="179" height="299" fill="#ffffff" stroke="#000000")"),
+              std::string::npos);
+    // Blue spokes from the axis to each dot, through pixel centres.
+    EXPECT_NE(svg.find(R"(<line x1="90.5" y1="150.5" x2="65.5" y2="150.5" stroke="#0000ff")"),
+              std::string::npos);
+    // The axis is drawn with a width-2 pen covering x = 89 and 90: its centre line is x = 90.
+    EXPECT_NE(svg.find(R"(<line x1="90" y1="20" x2="90" y2="280" stroke="#000000" stroke-width="2")"),
+              std::string::npos);
+}
+
+TEST(SvgCanvasTest, TextIsEscaped) {
+    SvgCanvas canvas(10, 10);
+    canvas.Text(1, 9, "T < 1 & \"x\" > 0", TextAnchor::Middle, 12);
+    EXPECT_NE(canvas.Document().find(">T &lt; 1 &amp; &quot;x&quot; &gt; 0</text>"), std::string::npos);
+    EXPECT_NE(canvas.Document().find("text-anchor=\"middle\""), std::string::npos);
 }
 
 TEST(PlotDrawingTest, AnimationFrameDrawsTheLineBeforeTheDot) {
