@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "ModalWindow.h"
+#include "SpectrumWindow.h"
 #include "UiSeam.h"
 #include "Widgets.h"
 #include "analysis/Analysis.h"
@@ -137,7 +139,7 @@ void TForm1::CreateMenus() {
         return m;
     };
     const auto item = [&](QMenu* m, const char* name, const char* caption, void (TForm1::*handler)()) {
-        QAction* a = m->addAction(QString::fromLatin1(caption));
+        QAction* a = m->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
         ui::ConnectGuarded(a, &QAction::triggered, this, handler);
         return a;
@@ -150,6 +152,8 @@ void TForm1::CreateMenus() {
     N3 = item(calc, "N3", "Calc", &TForm1::N3Click);
     N5 = item(calc, "N5", "Animation", &TForm1::N5Click);
     N4 = item(calc, "N4", "Save Result", &TForm1::N4Click);
+    N11 = item(calc, "N11", "Modal Properties", &TForm1::N11Click);
+    N12 = item(calc, "N12", "Response Spectrum…", &TForm1::N12Click);
     QMenu* help = menu("N9", "Help");
     N10 = item(help, "N10", "About Me", &TForm1::N10Click);
 }
@@ -479,5 +483,20 @@ void TForm1::N4Click() {
     SaveResults(path->toStdString(), lines_, Unit1::State, separator_);
     MirrorLines();
 }
+
+namespace {
+// Shows a window of its own, made on first use, in front.
+template <class W> W* Raise(W*& window, TForm1& form) {
+    if (!window)
+        window = new W(form);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+} // namespace
+
+void TForm1::N11Click() { Raise(modalWindow_, *this); }
+void TForm1::N12Click() { Raise(spectrumWindow_, *this); }
 
 } // namespace modeshape

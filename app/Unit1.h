@@ -29,6 +29,8 @@ class QTimer;
 namespace modeshape {
 
 class Error;
+class ModalWindow;
+class SpectrumWindow;
 class SpinEdit;
 class StringGrid;
 
@@ -64,6 +66,8 @@ public:
     void N7Click();
     void N8Click();
     void N10Click();
+    void N11Click(); // Calc > Modal Properties
+    void N12Click(); // Calc > Response Spectrum…
 
     QString PanelText(int index) const;
 
@@ -105,6 +109,11 @@ public:
     QAction* N7 = nullptr;
     QAction* N8 = nullptr;
     QAction* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
+    // The analysis windows, made when first opened; nullptr before.
+    ModalWindow* ModalForm() const { return modalWindow_; }
+    SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
 
 Q_SIGNALS:
     // After every Calc, successful or not.
@@ -144,6 +153,8 @@ private:
     char separator_ = '.';
     bool shown_ = false;
     bool resultsCurrent_ = false;
+    ModalWindow* modalWindow_ = nullptr;
+    SpectrumWindow* spectrumWindow_ = nullptr;
 };
 
 } // namespace modeshape
