@@ -2,14 +2,11 @@
 
 #include "Charts.h"
 #include "ResultTable.h"
-#include "UiSeam.h"
 #include "Unit1.h"
 #include "files/ResultTables.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QLabel>
-#include <QPushButton>
 
 namespace modeshape {
 
@@ -23,44 +20,17 @@ constexpr int kPercentDecimals = 2;
 
 } // namespace
 
-ModalWindow::ModalWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
-    setObjectName(QStringLiteral("ModalWindow"));
-    setWindowTitle(QStringLiteral("Modal Properties"));
-
-    Summary = new QLabel(this);
-    Summary->setObjectName(QStringLiteral("Summary"));
-    Summary->setWordWrap(true);
-    Table = new ResultTable(this);
-    Table->setObjectName(QStringLiteral("Table"));
+ModalWindow::ModalWindow(TForm1& form)
+    : AnalysisWindow(form, "ModalWindow", QStringLiteral("Modal Properties"), "ModalCsvDialog") {
     Chart = new MassRatioChart(this);
     Chart->setObjectName(QStringLiteral("Chart"));
-    CopyButton = new QPushButton(QStringLiteral("Copy"), this);
-    CopyButton->setObjectName(QStringLiteral("CopyButton"));
-    SaveButton = new QPushButton(QStringLiteral("Save as CSV…"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CopyButton);
-    buttons->addWidget(SaveButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Summary);
     layout->addWidget(Table, 3);
     layout->addWidget(Chart, 2);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow());
     resize(640, 600);
-
-    ui::ConnectGuarded(CopyButton, &QPushButton::clicked, this, &ModalWindow::Copy);
-    ui::ConnectGuarded(Table, &ResultTable::CopyRequested, this, &ModalWindow::Copy);
-    ui::ConnectGuarded(SaveButton, &QPushButton::clicked, this, &ModalWindow::SaveCsv);
-    ui::ConnectGuarded(&form_, &TForm1::Calculated, this, &ModalWindow::Refresh, &ModalWindow::RefreshFailed);
-    ui::Guarded([this] { Refresh(); }, [this](const Error& e) { RefreshFailed(e); });
-}
-
-QFileDialog* ModalWindow::CsvDialog() {
-    if (!csvDialog_)
-        csvDialog_ = MakeCsvDialog(this, "ModalCsvDialog");
-    return csvDialog_;
+    Follow();
 }
 
 void ModalWindow::Refresh() {
@@ -71,19 +41,15 @@ void ModalWindow::Refresh() {
     ShowProperties(ComputeModalProperties(Unit1::State));
 }
 
-void ModalWindow::RefreshFailed(const Error& error) {
-    ShowNoResults(QStringLiteral("No current results: ") + QString::fromStdString(error.what()));
-}
-
-void ModalWindow::ShowNoResults(const QString& why) {
+void ModalWindow::ClearFigures(const QString& why) {
     shown_.reset();
-    Summary->setText(why);
-    Table->ClearRows();
     Chart->ShowNothing(why);
 }
 
+std::string ModalWindow::Csv() const { return ModalPropertiesCsv(*shown_); }
+
 void ModalWindow::ShowProperties(const ModalProperties& mp) {
-    const char sep = form_.DecimalSeparator();
+    const char sep = Separator();
     const auto fixed = [sep](double v, int decimals) { return FixedText(v, decimals, sep); };
     QList<QStringList> rows;
     QVector<double> ratios;
@@ -123,19 +89,6 @@ void ModalWindow::ShowProperties(const ModalProperties& mp) {
     Chart->SetDecimalSeparator(sep);
     Chart->SetRatios(ratios, cumulative, kRequiredMassRatio);
     shown_ = mp;
-}
-
-void ModalWindow::Copy() {
-    if (!shown_)
-        throw Error(kNoResults);
-    Table->Copy();
-}
-
-void ModalWindow::SaveCsv() {
-    // Refused before a file name is asked for.
-    if (!shown_)
-        throw Error(kNoResults);
-    SaveWithDialog(*CsvDialog(), ModalPropertiesCsv(*shown_));
 }
 
 } // namespace modeshape

@@ -1,22 +1,11 @@
 #include "ResultTable.h"
 
-#include "UiSeam.h"
-#include "files/AtomicFile.h"
-#include "numeric/Conversions.h"
-
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 
 namespace modeshape {
-
-const char* const kNoCurrentResults = "No current results: the last Calc did not complete.";
-
-QString FixedText(double value, int decimals, char separator) {
-    return QString::fromStdString(FormatFixed(value, decimals, separator));
-}
 
 ResultTable::ResultTable(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,22 +59,6 @@ void ResultTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableWidget::keyPressEvent(event);
-}
-
-QFileDialog* MakeCsvDialog(QWidget* parent, const char* name) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("CSV (*.csv)"));
-    dialog->setDefaultSuffix(QStringLiteral("csv"));
-    return dialog;
-}
-
-void SaveWithDialog(QFileDialog& dialog, std::string_view bytes) {
-    const std::optional<QString> path = ui::RunFileDialog(dialog);
-    if (path)
-        SaveFileAtomically(path->toStdString(), bytes);
 }
 
 } // namespace modeshape

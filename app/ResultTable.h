@@ -1,13 +1,8 @@
-// What the analysis windows share: a read-only results table that copies itself to the clipboard as
-// tab-separated text, and saving a table as CSV through a file dialog.
+// The analysis windows' table of results: read-only, copied whole to the clipboard as tab-separated text.
 #pragma once
 
 #include <QStringList>
 #include <QTableWidget>
-
-#include <string_view>
-
-class QFileDialog;
 
 namespace modeshape {
 
@@ -34,18 +29,5 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
-
-// What the analysis windows show in place of figures while the last Calc has not completed.
-extern const char* const kNoCurrentResults;
-
-// Fixed-point text with `decimals` decimals and the given separator, as the window shows numbers.
-QString FixedText(double value, int decimals, char separator);
-
-// A save dialog for CSV files that asks before replacing one.
-QFileDialog* MakeCsvDialog(QWidget* parent, const char* name);
-
-// Asks for a file name with `dialog` (through the test seam) and saves `bytes` there atomically; nothing
-// happens when the dialog is cancelled.
-void SaveWithDialog(QFileDialog& dialog, std::string_view bytes);
 
 } // namespace modeshape

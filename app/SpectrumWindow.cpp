@@ -52,26 +52,15 @@ QString FromView(std::string_view text) {
 
 } // namespace
 
-SpectrumWindow::SpectrumWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
-    setObjectName(QStringLiteral("SpectrumWindow"));
-    setWindowTitle(QStringLiteral("Response Spectrum"));
-
-    Summary = new QLabel(this);
-    Summary->setObjectName(QStringLiteral("Summary"));
-    Summary->setWordWrap(true);
+SpectrumWindow::SpectrumWindow(TForm1& form)
+    : AnalysisWindow(form, "SpectrumWindow", QStringLiteral("Response Spectrum"), "SpectrumCsvDialog") {
     BaseShear = new QLabel(this);
     BaseShear->setObjectName(QStringLiteral("BaseShear"));
     BaseShear->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Table = new ResultTable(this);
-    Table->setObjectName(QStringLiteral("Table"));
     SpectrumPlot = new SpectrumChart(this);
     SpectrumPlot->setObjectName(QStringLiteral("SpectrumPlot"));
     ShearPlot = new ShearChart(this);
     ShearPlot->setObjectName(QStringLiteral("ShearPlot"));
-    CopyButton = new QPushButton(QStringLiteral("Copy"), this);
-    CopyButton->setObjectName(QStringLiteral("CopyButton"));
-    SaveButton = new QPushButton(QStringLiteral("Save as CSV…"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
 
     auto* baseShear = new QHBoxLayout;
     baseShear->addWidget(new QLabel(QStringLiteral("Base shear:"), this));
@@ -79,16 +68,12 @@ SpectrumWindow::SpectrumWindow(TForm1& form) : QWidget(&form, Qt::Window), form_
     auto* charts = new QHBoxLayout;
     charts->addWidget(SpectrumPlot, 3);
     charts->addWidget(ShearPlot, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CopyButton);
-    buttons->addWidget(SaveButton);
     auto* results = new QVBoxLayout;
     results->addWidget(Summary);
     results->addLayout(baseShear);
     results->addWidget(Table, 2);
     results->addLayout(charts, 2);
-    results->addLayout(buttons);
+    results->addLayout(ButtonRow());
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(MakeParameters());
     layout->addLayout(results, 1);
@@ -98,18 +83,9 @@ SpectrumWindow::SpectrumWindow(TForm1& form) : QWidget(&form, Qt::Window), form_
     for (QLineEdit* field : findChildren<QLineEdit*>())
         ui::ConnectGuarded(field, &QLineEdit::returnPressed, this, &SpectrumWindow::Apply);
     ui::ConnectGuarded(BrowseButton, &QPushButton::clicked, this, &SpectrumWindow::BrowseTable);
-    ui::ConnectGuarded(CopyButton, &QPushButton::clicked, this, &SpectrumWindow::Copy);
-    ui::ConnectGuarded(Table, &ResultTable::CopyRequested, this, &SpectrumWindow::Copy);
-    ui::ConnectGuarded(SaveButton, &QPushButton::clicked, this, &SpectrumWindow::SaveCsv);
-    ui::ConnectGuarded(&form_, &TForm1::Calculated, this, &SpectrumWindow::Refresh,
-                       &SpectrumWindow::RefreshFailed);
-
-    ui::Guarded(
-        [this] {
-            applied_.emplace(ReadSetting());
-            Refresh();
-        },
-        [this](const Error& e) { RefreshFailed(e); });
+    // The defaults are valid: the window starts from them.
+    applied_.emplace(ReadSetting());
+    Follow();
 }
 
 QWidget* SpectrumWindow::MakeParameters() {
@@ -152,7 +128,7 @@ QWidget* SpectrumWindow::MakeParameters() {
 }
 
 QLineEdit* SpectrumWindow::MakeField(const char* name, double value, int decimals) {
-    auto* field = new QLineEdit(FixedText(value, decimals, form_.DecimalSeparator()), this);
+    auto* field = new QLineEdit(FixedText(value, decimals, Separator()), this);
     field->setObjectName(QString::fromLatin1(name));
     return field;
 }
@@ -246,12 +222,6 @@ QWidget* SpectrumWindow::MakeTablePage() {
     return page;
 }
 
-QFileDialog* SpectrumWindow::CsvDialog() {
-    if (!csvDialog_)
-        csvDialog_ = MakeCsvDialog(this, "SpectrumCsvDialog");
-    return csvDialog_;
-}
-
 QFileDialog* SpectrumWindow::TableDialog() {
     if (!tableDialog_) {
         tableDialog_ = new QFileDialog(this);
@@ -268,19 +238,19 @@ QFileDialog* SpectrumWindow::TableDialog() {
 void SpectrumWindow::FillAlphaMax() {
     const auto intensity = static_cast<SeismicIntensity>(Intensity->currentData().toInt());
     const auto level = static_cast<EarthquakeLevel>(Level->currentData().toInt());
-    AlphaMax->setText(FixedText(Gb50011AlphaMax(intensity, level), kTableDecimals, form_.DecimalSeparator()));
+    AlphaMax->setText(FixedText(Gb50011AlphaMax(intensity, level), kTableDecimals, Separator()));
 }
 
 void SpectrumWindow::FillTg() {
     const auto site = static_cast<SiteClass>(Site->currentData().toInt());
     const auto level = static_cast<EarthquakeLevel>(Level->currentData().toInt());
-    Tg->setText(FixedText(Gb50011Tg(DesignGroup->currentData().toInt(), site, level), kTableDecimals,
-                          form_.DecimalSeparator()));
+    Tg->setText(
+        FixedText(Gb50011Tg(DesignGroup->currentData().toInt(), site, level), kTableDecimals, Separator()));
 }
 
 Real SpectrumWindow::Read(const QLineEdit* field, const QString& label) const {
     try {
-        return ParseReal(field->text().toStdString(), form_.DecimalSeparator());
+        return ParseReal(field->text().toStdString(), Separator());
     } catch (const Error& e) {
         // The field's name in front: the same message could come from any of them.
         throw Error(label.toStdString() + ": " + e.what());
@@ -347,21 +317,17 @@ void SpectrumWindow::Refresh() {
     ShowResult(Compute(*applied_), applied_->spectrum);
 }
 
-void SpectrumWindow::RefreshFailed(const Error& error) {
-    ShowNoResults(QStringLiteral("No current results: ") + QString::fromStdString(error.what()));
-}
-
-void SpectrumWindow::ShowNoResults(const QString& why) {
+void SpectrumWindow::ClearFigures(const QString& why) {
     shown_.reset();
-    Summary->setText(why);
     BaseShear->clear();
-    Table->ClearRows();
     SpectrumPlot->ShowNothing(why);
     ShearPlot->ShowNothing(why);
 }
 
+std::string SpectrumWindow::Csv() const { return StoreyResponseCsv(*shown_); }
+
 void SpectrumWindow::ShowResult(const ResponseSpectrumResult& result, const Spectrum& spectrum) {
-    const char sep = form_.DecimalSeparator();
+    const char sep = Separator();
     const auto fixed = [sep](double v, int decimals) { return FixedText(v, decimals, sep); };
     QList<QStringList> rows;
     QVector<double> shears;
@@ -403,19 +369,6 @@ void SpectrumWindow::ShowResult(const ResponseSpectrumResult& result, const Spec
     ShearPlot->SetDecimalSeparator(sep);
     ShearPlot->SetShears(shears);
     shown_ = result;
-}
-
-void SpectrumWindow::Copy() {
-    if (!shown_)
-        throw Error(kNoResults);
-    Table->Copy();
-}
-
-void SpectrumWindow::SaveCsv() {
-    // Refused before a file name is asked for.
-    if (!shown_)
-        throw Error(kNoResults);
-    SaveWithDialog(*CsvDialog(), StoreyResponseCsv(*shown_));
 }
 
 void SpectrumWindow::BrowseTable() {

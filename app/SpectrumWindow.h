@@ -1,12 +1,11 @@
 // The Response Spectrum window: the user picks a design spectrum and its parameters, the damping ratio,
 // g, a scale factor and the modal combination, and sees the combined storey forces, shears,
 // displacements and drifts of the last calculation, its base shear, the spectrum with the modes'
-// periods on it and the storey shears over the height. Not modal; it follows every Calc of the main window.
+// periods on it and the storey shears over the height.
 #pragma once
 
+#include "AnalysisWindow.h"
 #include "analysis/ResponseSpectrum.h"
-
-#include <QWidget>
 
 #include <optional>
 
@@ -19,13 +18,10 @@ class QStackedWidget;
 
 namespace modeshape {
 
-class Error;
-class ResultTable;
 class ShearChart;
 class SpectrumChart;
-class TForm1;
 
-class SpectrumWindow : public QWidget {
+class SpectrumWindow : public AnalysisWindow {
     Q_OBJECT
 public:
     // A window of its own, owned by `form`; it starts with GB 50011, intensity 7 (frequent earthquake),
@@ -37,9 +33,7 @@ public:
     // figures on show and the parameters the window follows Calc with stay as they were.
     void Apply();
     // After a Calc: the response with the parameters last applied, or that there are no current results.
-    void Refresh();
-    void Copy();
-    void SaveCsv();
+    void Refresh() override;
     // The "Browse…" button of a table spectrum: picks the file.
     void BrowseTable();
 
@@ -70,15 +64,15 @@ public:
     QLineEdit* Scale = nullptr;
     QComboBox* Combination = nullptr;
     QPushButton* ApplyButton = nullptr;
-    QLabel* Summary = nullptr;
     QLabel* BaseShear = nullptr;
-    ResultTable* Table = nullptr;
     SpectrumChart* SpectrumPlot = nullptr;
     ShearChart* ShearPlot = nullptr;
-    QPushButton* CopyButton = nullptr;
-    QPushButton* SaveButton = nullptr;
-    QFileDialog* CsvDialog();
     QFileDialog* TableDialog();
+
+protected:
+    bool HasFigures() const override { return shown_.has_value(); }
+    std::string Csv() const override;
+    void ClearFigures(const QString& why) override;
 
 private:
     struct Setting {
@@ -98,13 +92,9 @@ private:
     Setting ReadSetting() const;
     ResponseSpectrumResult Compute(const Setting& setting) const;
     void ShowResult(const ResponseSpectrumResult& result, const Spectrum& spectrum);
-    void ShowNoResults(const QString& why);
-    void RefreshFailed(const Error& error);
 
-    TForm1& form_;
     std::optional<Setting> applied_;
     std::optional<ResponseSpectrumResult> shown_;
-    QFileDialog* csvDialog_ = nullptr;
     QFileDialog* tableDialog_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "UiSeam.h"
 #include "Widgets.h"
 #include "analysis/Analysis.h"
+#include "analysis/ModalProperties.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
 #include "numeric/Conversions.h"
@@ -371,7 +372,7 @@ void TForm1::ShowSelectedMode() {
     // Only a mode of the complete results is shown; otherwise the result displays are empty.
     const int p = sel >= 0 && sel < n ? sel + 1 : 0;
     Edit1->setText(p ? Fixed(s.Period[p], kShownDecimals, separator_) : QString());
-    Edit2->setText(p ? Fixed(Store(Div(1.0L, s.Period[p])), kShownDecimals, separator_) : QString());
+    Edit2->setText(p ? Fixed(FrequencyOf(s.Period[p]), kShownDecimals, separator_) : QString());
     const int e = p ? s.ModeOrder[p] : 0;
     const ShapeRow row = p ? StoredShape(s, e) : ShapeRow{};
     for (int i = 1; i <= ModeTableStoreys(); ++i)
