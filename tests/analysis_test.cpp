@@ -40,6 +40,19 @@ TEST(DefaultModelTest, RotationsPeriodsAndFirstMode) {
     EXPECT_EQ(s.CompletedStoreys, 12);
 }
 
+TEST(DefaultModelTest, WrittenWithAnotherSeparatorReadsTheSame) {
+    for (const char separator : {',', '.', '\''}) {
+        const ModelTexts local = WithDecimalSeparator(DefaultModel, separator);
+        ASSERT_EQ(local.Storeys(), 12);
+        EXPECT_EQ(local.Cell(kMassColumn, 1), std::string("473") + separator + "900");
+        EXPECT_EQ(local.Cell(kStiffColumn, 1), std::string("1") + separator + "427E+06");
+        for (int i = 1; i <= 12; ++i)
+            for (const int column : {kMassColumn, kStiffColumn})
+                EXPECT_EQ(ParseReal(local.Cell(column, i), separator),
+                          ParseReal(DefaultModel.Cell(column, i), '.'));
+    }
+}
+
 TEST(DefaultModelTest, SolverReturnsAtTheTestOfSweepNine) {
     // Sweep 8 still rotates, sweep 9 finds nothing left: the count after each sweep count limit shows it.
     AnalysisState s;
