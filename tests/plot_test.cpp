@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -138,6 +139,84 @@ TEST(PlotDrawingTest, AnimationFrameDrawsTheLineBeforeTheDot) {
                              "pen blue", "move 90,20", "line 100,20", "pen red", "pen black", "brush white"})
         expected.emplace_back(call);
     EXPECT_EQ(canvas.calls, expected);
+}
+
+// The x of every dot a drawing put down, in storey order.
+std::vector<int> DotXs(const RecordingCanvas& canvas) {
+    std::vector<int> xs;
+    for (const std::string& call : canvas.calls)
+        if (call.rfind("ellipse ", 0) == 0)
+            xs.push_back(std::stoi(call.substr(8)) + 4);
+    return xs;
+}
+
+TEST(PlotFitTest, ShapesThatFitKeepTheirScale) {
+    // A dot's disc spans x - 4 .. x + 3: inside the 1-pixel frame for 5 <= x <= 175, 85 from the axis.
+    const struct {
+        std::vector<double> shape;
+        int peak;
+    } fitting[] = {{{0, 1.0, -1.7}, 50},  {{0, 1.0, -1.5}, 50}, {{0, 0.5, -1.5}, 55},
+                   {{0, 1.0, -1.54}, 55}, {{0, 1.0, 1.0}, 50},  {{0, -1.7, 1.7}, 50}};
+    for (const auto& r : fitting)
+        EXPECT_EQ(ShapeFit(r.shape, 2, r.peak), 1.0L) << r.shape[2] << " at " << r.peak;
+    // 50 * 1.72 = 86 would put the dot at 176: its disc one pixel on the frame.
+    const struct {
+        std::vector<double> shape;
+        int peak;
+        long double fit;
+    } reduced[] = {{{0, 1.0, -1.72}, 50, 85.0L / (50 * 1.72L)},
+                   {{0, 1.0, -3.0}, 50, 85.0L / 150},
+                   {{0, 0.5, -1.6}, 55, 85.0L / 88},
+                   {{0, 2.0, 0.5}, 50, 85.0L / 100}};
+    for (const auto& r : reduced)
+        EXPECT_NEAR(static_cast<double>(ShapeFit(r.shape, 2, r.peak)), static_cast<double>(r.fit), 1e-15)
+            << r.shape[2];
+    // Only the storeys drawn count.
+    const std::vector<double> partly = {0, 1.0, -3.0};
+    EXPECT_EQ(ShapeFit(partly, 1, 50), 1.0L);
+}
+
+TEST(PlotFitTest, StaticDrawingReducesOnlyAShapeThatDoesNotFit) {
+    const struct {
+        std::vector<double> shape;
+        std::vector<int> xs;
+    } rows[] = {
+        {{0, 1.0, -1.7}, {40, 175}},  // fits: today's pixels
+        {{0, 1.0, -1.72}, {41, 175}}, // 90 - 85 / 1.72 = 40.6
+        {{0, 1.0, -3.0}, {62, 175}},  // 90 - 85 / 3 = 61.7
+        {{0, 0.2, -9.5}, {88, 175}},  // 90 - 17 / 9.5 = 88.2
+    };
+    for (const auto& r : rows) {
+        RecordingCanvas canvas;
+        DrawStaticShape(canvas, r.shape, 2);
+        EXPECT_EQ(DotXs(canvas), r.xs) << r.shape[2];
+    }
+}
+
+TEST(PlotFitTest, AnimationReducesAShapeByOneFactorForTheWholeSwing) {
+    const std::vector<double> fits = {0, 0.5, -1.5};
+    const std::vector<double> wide = {0, 0.5, -1.6}; // 55 * 1.6 = 88 at the peak
+    for (int amplitude = -55; amplitude <= 55; amplitude += 5) {
+        SCOPED_TRACE(amplitude);
+        RecordingCanvas kept;
+        DrawAnimationShape(kept, fits, 2, amplitude);
+        EXPECT_EQ(DotXs(kept), (std::vector<int>{DotX(0.5, amplitude), DotX(-1.5, amplitude)}));
+        RecordingCanvas cut;
+        DrawAnimationShape(cut, wide, 2, amplitude);
+        const long double scale = amplitude * 85.0L / 88.0L;
+        EXPECT_EQ(DotXs(cut), (std::vector<int>{static_cast<int>(std::nearbyint(90 - scale * 0.5L)),
+                                                static_cast<int>(std::nearbyint(90 + scale * 1.6L))}));
+        for (int x : DotXs(cut)) {
+            EXPECT_GE(x, 5);
+            EXPECT_LE(x, 175);
+        }
+    }
+    // At the peaks the wide shape reaches the frame on either side.
+    for (const auto& [amplitude, x] : {std::pair{55, 175}, std::pair{-55, 5}}) {
+        RecordingCanvas canvas;
+        DrawAnimationShape(canvas, wide, 2, amplitude);
+        EXPECT_EQ(DotXs(canvas)[1], x);
+    }
 }
 
 TEST(AnimationStateTest, AmplitudeSequenceAndTurns) {
