@@ -1,7 +1,6 @@
 #include "Batch.h"
 
 #include "CommandLine.h"
-#include "DurabilityShim.h"
 #include "Json.h"
 #include "OrderedRun.h"
 #include "Results.h"
@@ -10,7 +9,6 @@
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -102,8 +100,9 @@ Exit status: 0 when every model succeeded, 1 when any model failed (or the resul
 durable), 2 for a bad command line.
 )";
 
-// Bytes past this make a JSON line an error of its own, so that one line cannot exhaust memory.
-constexpr std::size_t kMaxJsonLine = 1 << 20;
+// Bytes past this make a JSON line an error of its own, so that one line cannot exhaust memory: the limit
+// of a model file.
+constexpr std::size_t kMaxJsonLine = kMaxFileBytes;
 
 int UsageError(std::ostream& err, const std::string& problem) {
     err << EscapeControls(std::string(kProgram) + ": " + problem) << "\nTry '" << kProgram
@@ -470,11 +469,6 @@ std::string OutputPathFor(const std::string& modelPath, const std::string& exten
 }
 
 std::string ResultPathFor(const std::string& modelPath) { return OutputPathFor(modelPath, ".out"); }
-
-char LocaleDecimalSeparator() {
-    const char* point = std::localeconv()->decimal_point;
-    return point != nullptr && point[0] != '\0' ? point[0] : '.';
-}
 
 int CoreCount() {
     cpu_set_t set;

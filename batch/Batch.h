@@ -38,9 +38,6 @@ std::string OutputPathFor(const std::string& modelPath, const std::string& exten
 // OutputPathFor(modelPath, ".out").
 std::string ResultPathFor(const std::string& modelPath);
 
-// The decimal separator of the C library's current locale; main selects the user's locale once, at start.
-char LocaleDecimalSeparator();
-
 // The cores this process may run on.
 int CoreCount();
 

@@ -1,4 +1,5 @@
 #include "Batch.h"
+#include "numeric/Locale.h"
 
 #include <clocale>
 #include <csignal>
@@ -7,7 +8,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    // The one place the process-wide locale is set and read: before any thread starts.
+    // The one place the process-wide locale is set, before any thread starts, for the system's messages
+    // in the user's language; numbers take their separator from the environment, as in the window.
     std::setlocale(LC_ALL, "");
     // Past the file-size limit a write then fails with EFBIG, a failed save of that model, instead of
     // the signal ending the run with a temporary file left behind.
@@ -15,7 +17,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
 
     modeshape::BatchEnvironment environment;
-    environment.decimalSeparator = modeshape::LocaleDecimalSeparator();
+    environment.decimalSeparator = modeshape::UserDecimalSeparator();
     environment.cores = modeshape::CoreCount();
     environment.progress = ::isatty(STDERR_FILENO) == 1;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -573,6 +573,21 @@ ChildRun RunProgram(const std::vector<std::string>& args, const fs::path& folder
     return run;
 }
 
+TEST(BatchProgramTest, TheSeparatorComesFromTheEnvironmentAsInTheWindow) {
+    ScratchFolder folder;
+    WriteBytes(folder / "comma.dat", "2\r\n1,0\r\n1\r\n1E0\r\n,1e1\r\n");
+    // German numbers whether or not the C library has the locale installed.
+    for (const char* locale : {"de_DE.UTF-8", "de_AT"}) {
+        SCOPED_TRACE(locale);
+        const std::string command = "cd '" + folder.Path().string() + "' && LC_ALL=" + locale +
+                                    " '" MODESHAPE_BATCH_EXE "' -o - comma.dat >stdout.txt 2>stderr.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(folder / "stderr.txt");
+        EXPECT_EQ(
+            ReadBytes(folder / "stdout.txt"),
+            "Period\r\n10,1664074 3,8832221 \r\nMode\r\n0,6180340 1,0000000 \r\n1,0000000 -0,6180340 \r\n");
+    }
+}
+
 TEST(BatchProgramTest, TheFileSizeLimitFailsOneModelAndTheRunGoesOn) {
     ScratchFolder folder;
     // Twelve storeys give a result file of 1,2 kB, two storeys one of 80 bytes.
