@@ -8,12 +8,15 @@
 
 namespace modeshape {
 
+// Appended rather than concatenated: GCC 12 warns about the concatenation at -O3 (-Wrestrict).
 std::string InvalidFloatMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid floating point value";
+    std::string message = "'";
+    return message.append(text).append("' is not a valid floating point value");
 }
 
 std::string InvalidIntegerMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    std::string message = "'";
+    return message.append(text).append("' is not a valid integer value");
 }
 
 namespace {
