@@ -28,14 +28,13 @@ models=("$work"/*.dat)
 printf '%s\n' "${models[@]}" > "$work/list"
 export LC_ALL=C OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 
-# Seconds taken by one command, results removed first so that every run writes new files.
+# "wall cpu" seconds of one command (cpu: user + system, its children included), results removed first
+# so that every run writes new files.
 timed() {
   rm -f "$work"/*.out "$work"/*.ref
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }'
+  local TIMEFORMAT='%R %U %S' t
+  t=$({ time "$@" >/dev/null; } 2>&1)
+  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$t"
 }
 
 declare -a python one two
@@ -44,12 +43,21 @@ for ((r = 0; r < rounds; r++)); do
   one+=("$(timed "$batch" -j 1 "${models[@]}")")
   two+=("$(timed "$batch" -j 2 "${models[@]}")")
 done
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-p=$(median "${python[@]}")
-a=$(median "${one[@]}")
-b=$(median "${two[@]}")
-echo "$count models, median of $rounds rounds:"
-echo "  python reference: $p s"
+# The median of field $1 (1: wall, 2: cpu) of the rounds.
+median() {
+  local field=$1
+  shift
+  printf '%s\n' "$@" | awk -v f="$field" '{ print $f }' | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 ratio() { awk -v p="$1" -v t="$2" 'BEGIN { printf "%.2f", p / t }'; }
-echo "  modeshape-batch -j 1: $a s ($(ratio "$p" "$a")x the reference's throughput)"
-echo "  modeshape-batch -j 2: $b s ($(ratio "$p" "$b")x the reference's throughput)"
+pw=$(median 1 "${python[@]}") pc=$(median 2 "${python[@]}")
+echo "$count models, median of $rounds rounds (wall time; CPU time, user + system, in brackets):"
+echo "  python reference:     ${pw} s (${pc} s)"
+for run in one two; do
+  declare -n times=$run
+  jobs=$([ $run = one ] && echo 1 || echo 2)
+  w=$(median 1 "${times[@]}") c=$(median 2 "${times[@]}")
+  echo "  modeshape-batch -j $jobs: ${w} s (${c} s): $(ratio "$pw" "$w")x the reference's throughput ($(ratio "$pc" "$c")x per CPU second)"
+done
+echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
