@@ -576,25 +576,40 @@ TEST_F(AppTest, AnimationSwingsFromMinusFiveAndResumesWhereItStopped) {
 }
 
 TEST_F(AppTest, TicksGoOnWhileAModalBoxIsOpen) {
+    // Counts the frames drawn while the box is open and closes it after a few, however long the machine
+    // takes to draw them: a fixed delay failed whenever the process stalled (a first run on a cold
+    // machine). The last resort only ends a test that fails anyway, when no frames come at all.
     TForm1& f = Open();
     ui::TestHooks().message = nullptr; // the real About box
-    f.Button3->click();
-    int amplitudeWhileOpen = 0;
-    bool sawBox = false;
+    constexpr int kFrames = 4;
+    int framesWhileOpen = 0;
+    int firstAmplitude = 0;
     QString boxText;
-    QTimer::singleShot(400, [&] {
-        amplitudeWhileOpen = Unit1::Animation.AnimAmplitude;
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            sawBox = true;
+    const QMetaObject::Connection counter = QObject::connect(f.Timer1, &QTimer::timeout, &f, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr)
+            return;
+        if (framesWhileOpen++ == 0) {
+            firstAmplitude = Unit1::Animation.AnimAmplitude;
             boxText = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-            box->close();
         }
+        if (framesWhileOpen == kFrames)
+            box->close();
     });
+    QTimer lastResort;
+    lastResort.setSingleShot(true);
+    QObject::connect(&lastResort, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    lastResort.start(60000);
+    f.Button3->click();
     f.N10->trigger();
     f.Button3->click();
-    EXPECT_TRUE(sawBox);
+    QObject::disconnect(counter);
+    EXPECT_EQ(framesWhileOpen, kFrames);
     EXPECT_EQ(boxText, "Modal Calculation\nBased On Jacobi,by Vessarin\nhttps://modeshape.example.net");
-    EXPECT_LT(amplitudeWhileOpen, -10); // several frames were drawn while the box was open
+    EXPECT_NE(Unit1::Animation.AnimAmplitude, firstAmplitude); // the frames moved the drawing on
 }
 
 TEST_F(AppTest, MenuCommands) {
