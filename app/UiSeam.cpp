@@ -1,10 +1,10 @@
 #include "UiSeam.h"
 
 #include "numeric/Error.h"
+#include "numeric/Locale.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,8 +45,8 @@ Hooks& TestHooks() {
 QChar SystemDecimalSeparator() {
     if (TestHooks().decimalSeparator)
         return TestHooks().decimalSeparator();
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? QChar(u'.') : point.front();
+    // The batch tool's source too, so that both read a file alike.
+    return QChar::fromLatin1(UserDecimalSeparator());
 }
 
 void ShowMessage(const QString& text) {

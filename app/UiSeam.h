@@ -51,7 +51,8 @@ struct Hooks {
 };
 Hooks& TestHooks();
 
-// The first character of the system locale's decimal separator, or the test seam's answer.
+// The user's decimal separator as the environment names it (UserDecimalSeparator, as for the batch tool),
+// or the test seam's answer.
 QChar SystemDecimalSeparator();
 
 // What a handler does after its error has been shown (selecting the cell the error names, say).

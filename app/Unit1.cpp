@@ -20,7 +20,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>

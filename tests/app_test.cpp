@@ -654,7 +654,14 @@ TEST_F(AppTest, CalcErrorSelectsTheCellAndScrollsItIntoView) {
         int storey;
         int column;
         const char* text;
-    } rows[] = {{20, kMassColumn, "x"}, {1, kStiffColumn, "1,5"}, {17, kStiffColumn, ""}};
+        const char* error;
+    } rows[] = {
+        {20, kMassColumn, "x", "'x' is not a valid floating point value."},
+        {1, kStiffColumn, "1,5", "'1,5' is not a valid floating point value."},
+        {17, kStiffColumn, "", "'' is not a valid floating point value."},
+        {15, kStiffColumn, "0", "The stiffness of storey 15 is 0; a storey stiffness must be positive."},
+        {6, kStiffColumn, "-3",
+         "The stiffness of storey 6 is negative; a storey stiffness must be positive."}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.storey);
         errors.clear();
@@ -664,7 +671,7 @@ TEST_F(AppTest, CalcErrorSelectsTheCellAndScrollsItIntoView) {
         Calculate(mass, stiff);
         ASSERT_EQ(errors.size(), 1u);
         // The message stays as it was; the cell it comes from is selected.
-        EXPECT_EQ(errors[0], QStringLiteral("'%1' is not a valid floating point value.").arg(r.text));
+        EXPECT_EQ(errors[0], r.error);
         EXPECT_EQ(f.StringGrid1->currentRow(), r.storey - 1);
         EXPECT_EQ(f.StringGrid1->currentColumn(), r.column - 1);
         const QRect cell = f.StringGrid1->visualRect(f.StringGrid1->currentIndex());
