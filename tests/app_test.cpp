@@ -426,6 +426,26 @@ void ExpectDot(const QImage& image, int x, int y) {
     EXPECT_EQ(right, x + 3);
 }
 
+TEST_F(AppTest, SeparatorIsTheEnvironmentsLikeTheBatchTools) {
+    // Read from the locale the environment names, at start and whenever the regional settings change,
+    // whether or not the system has that locale installed.
+    const QByteArray saved = qgetenv("LC_ALL");
+    const bool had = qEnvironmentVariableIsSet("LC_ALL");
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    TForm1& f = Open();
+    EXPECT_EQ(f.DecimalSeparator(), ',');
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(f.PanelText(3), "1,408");
+    qputenv("LC_ALL", "de_CH.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&f, &change);
+    EXPECT_EQ(f.DecimalSeparator(), '.');
+    if (had)
+        qputenv("LC_ALL", saved);
+    else
+        qunsetenv("LC_ALL");
+}
+
 TEST_F(AppTest, AfterTheStoreyCountChangesOnlyStoredResultsAreShown) {
     TForm1& f = Open();
     f.SpinEdit1->setValue(14);
