@@ -95,6 +95,9 @@ void NormaliseModeShapes(AnalysisState& s) {
         for (int i = 1; i <= n; ++i)
             s.NormShape[r][i] = Store(Div(shape[i], divisor));
     }
+    // The results keep the masses they were computed with: the next Calc reads new ones into Mass
+    // before it can fail, and what is built on the modes must not mix two models.
+    s.ResultMass = s.Mass;
     s.CompletedStoreys = n;
 }
 
