@@ -3,16 +3,17 @@
 // square from (x, y) to (x + 1, y + 1), so lines run through pixel centres as on the raster.
 #pragma once
 
-#include "Canvas.h"
+#include "TextCanvas.h"
 
 #include <string>
 #include <string_view>
 
 namespace modeshape {
 
-enum class TextAnchor { Start, Middle, End };
+// The fonts SVG text asks for: Arial, or its metric twin, or any sans-serif face.
+inline constexpr const char* kSvgFontFamily = "Arial, Liberation Sans, sans-serif";
 
-class SvgCanvas : public Canvas {
+class SvgCanvas : public TextCanvas {
 public:
     SvgCanvas(int width, int height);
 
@@ -26,8 +27,9 @@ public:
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void Rectangle(int x1, int y1, int x2, int y2) override;
 
-    // Text in the pen colour with its baseline at y, `size` pixels high (UTF-8).
-    void Text(int x, int y, std::string_view text, TextAnchor anchor = TextAnchor::Start, int size = 11);
+    void Text(int x, int y, std::string_view text, TextAnchor anchor, int size) override;
+    void Clip(int x1, int y1, int x2, int y2) override;
+    void ClearClip() override;
 
     // The complete document.
     std::string Document() const;
@@ -40,6 +42,8 @@ private:
     int penWidth_ = 1;
     int penX_ = 0;
     int penY_ = 0;
+    int clips_ = 0;
+    bool clipped_ = false;
     std::string body_;
 };
 
