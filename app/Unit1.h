@@ -61,11 +61,25 @@ public:
     void N7Click();
     void N8Click();
     void N10Click();
+    void N11Click(); // File > Export Drawing...
+    void N12Click(); // File > Export Mode Sheet...
 
     QString PanelText(int index) const;
 
     // Sets the storey count to the model's and writes its texts into the input grid.
     void ShowModel(const ModelTexts& model);
+
+    // Loads a model file into the spin box and the grid, as Open Model does after its dialog: the one
+    // load behind Open Model, the command line and a dropped file.
+    void OpenModelFile(const QString& path);
+    // Opens `path` once the window has been shown (and has calculated the built-in example).
+    void OpenModelAfterShow(const QString& path);
+    // Whether the model may be discarded. A model edited since it was opened, saved or built in is only
+    // discarded after asking (Save / Discard / Cancel); Save runs Save Model.
+    bool MayDiscardModel();
+    bool ModelEdited() const { return modelEdited_; }
+    // Pastes a tab-separated block into the input grid from its current cell on.
+    void PasteIntoInputGrid(const QString& text);
 
     // The controls, named as their object names.
     QGroupBox* GroupBox1 = nullptr;
@@ -91,6 +105,8 @@ public:
     QFileDialog* OpenDialog1();
     QFileDialog* SaveDialog1();
     QFileDialog* SaveDialog2();
+    QFileDialog* SaveDialog3(); // the drawing, PNG or SVG
+    QFileDialog* SaveDialog4(); // the mode sheet, SVG or PNG
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
     QAction* N5 = nullptr;
@@ -98,10 +114,15 @@ public:
     QAction* N7 = nullptr;
     QAction* N8 = nullptr;
     QAction* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -112,6 +133,12 @@ private:
     void CreateButtons(QWidget* client);
     void CreateStatusBar(QWidget* client);
     void CreateTimer();
+    // Keyboard, accessible names, drops and the tracking of edits.
+    void SetUpDesktop();
+    void AddShortcuts();
+    void PlaceOnScreen();
+    bool SaveModelWithDialog();
+    void ShowPendingModel();
 
     void ReadDecimalSeparator();
     // The input grid as the cell texts of a model.
@@ -119,17 +146,24 @@ private:
     void SetPanelText(int index, const QString& text);
     Canvas& Surface();
     void ShowBitmap();
+    // Runs `draw` on the drawing surface and shows the result: the pixel canvas at a device pixel ratio of
+    // 1, a painter at the screen's resolution above it.
+    void Paint(const std::function<void(Canvas&)>& draw);
     void MirrorLines();
 
     QFileDialog* openDialog1_ = nullptr;
     QFileDialog* saveDialog1_ = nullptr;
     QFileDialog* saveDialog2_ = nullptr;
+    QFileDialog* saveDialog3_ = nullptr;
+    QFileDialog* saveDialog4_ = nullptr;
     QVector<QLabel*> panels_;
     QImage bitmap_;
     std::unique_ptr<PixelCanvas> canvas_;
     LineList lines_;
     char separator_ = '.';
     bool shown_ = false;
+    bool modelEdited_ = false;
+    std::optional<QString> pendingModel_;
 };
 
 } // namespace modeshape

@@ -6,6 +6,7 @@
 #include "app/Widgets.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
@@ -18,6 +19,11 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
 
 namespace modeshape::test {
 
@@ -35,6 +41,15 @@ protected:
                 return std::nullopt;
             std::optional<QString> answer = answers.front();
             answers.pop_front();
+            return answer;
+        };
+        // Unless a test says otherwise, a changed model is discarded.
+        ui::TestHooks().question = [this](const QString& text) {
+            questions.push_back(text);
+            if (saveAnswers.empty())
+                return ui::SaveAnswer::Discard;
+            const ui::SaveAnswer answer = saveAnswers.front();
+            saveAnswers.pop_front();
             return answer;
         };
     }
@@ -70,6 +85,8 @@ protected:
     std::vector<QString> errors;
     std::vector<QString> dialogs;
     std::deque<std::optional<QString>> answers;
+    std::vector<QString> questions;
+    std::deque<ui::SaveAnswer> saveAnswers;
 };
 
 } // namespace modeshape::test
