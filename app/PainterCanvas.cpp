@@ -1,7 +1,5 @@
 #include "PainterCanvas.h"
 
-#include "plot/VectorGeometry.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -17,41 +15,27 @@ QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 } // namespace
 
 PainterCanvas::PainterCanvas(QPainter& painter, int width, int height)
-    : painter_(painter), width_(width), height_(height) {
+    : VectorCanvas(width, height), painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
 }
 
 void PainterCanvas::UsePenAndBrush() {
-    painter_.setPen(QPen(ToQColor(pen_), penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter_.setBrush(ToQColor(brush_));
+    painter_.setPen(QPen(ToQColor(Pen()), PenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter_.setBrush(ToQColor(Brush()));
 }
 
-void PainterCanvas::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
+void PainterCanvas::Stroke(const Segment& s) {
+    UsePenAndBrush();
+    painter_.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
 }
 
-void PainterCanvas::LineTo(int x, int y) {
-    if (x != penX_ || y != penY_) {
-        const Segment s = LineSegment(penX_, penY_, x, y, penWidth_);
-        UsePenAndBrush();
-        painter_.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
-    }
-    penX_ = x;
-    penY_ = y;
-}
-
-void PainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (x2 == x1 || y2 == y1)
-        return;
-    const Box b = FigureBox(x1, y1, x2, y2, penWidth_);
+void PainterCanvas::FillEllipse(const Box& b) {
     UsePenAndBrush();
     painter_.drawEllipse(QRectF(b.x, b.y, b.width, b.height));
 }
 
-void PainterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    const Box b = FigureBox(x1, y1, x2, y2, penWidth_);
+void PainterCanvas::FillRectangle(const Box& b) {
     UsePenAndBrush();
     painter_.drawRect(QRectF(b.x, b.y, b.width, b.height));
 }
@@ -65,7 +49,7 @@ void PainterCanvas::Text(int x, int y, std::string_view text, TextAnchor anchor,
                        : anchor == TextAnchor::Middle ? x - advance / 2
                                                       : x - advance;
     painter_.setFont(font);
-    painter_.setPen(ToQColor(pen_));
+    painter_.setPen(ToQColor(Pen()));
     painter_.drawText(QPointF(left, y), shown);
 }
 

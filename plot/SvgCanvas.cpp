@@ -1,7 +1,5 @@
 #include "SvgCanvas.h"
 
-#include "VectorGeometry.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -27,46 +25,30 @@ std::string Number(double v) {
 
 } // namespace
 
-SvgCanvas::SvgCanvas(int width, int height) : width_(width), height_(height) {}
-
-void SvgCanvas::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
+void SvgCanvas::Stroke(const Segment& s) {
+    body_ += "<line x1=\"" + Number(s.x1) + "\" y1=\"" + Number(s.y1) + "\" x2=\"" + Number(s.x2) +
+             "\" y2=\"" + Number(s.y2) + "\" stroke=\"" + Colour(Pen()) + "\" stroke-width=\"" +
+             std::to_string(PenWidth()) + "\" stroke-linecap=\"square\"/>\n";
 }
 
-void SvgCanvas::LineTo(int x, int y) {
-    if (x != penX_ || y != penY_) {
-        const Segment s = LineSegment(penX_, penY_, x, y, penWidth_);
-        body_ += "<line x1=\"" + Number(s.x1) + "\" y1=\"" + Number(s.y1) + "\" x2=\"" + Number(s.x2) +
-                 "\" y2=\"" + Number(s.y2) + "\" stroke=\"" + Colour(pen_) + "\" stroke-width=\"" +
-                 std::to_string(penWidth_) + "\" stroke-linecap=\"square\"/>\n";
-    }
-    penX_ = x;
-    penY_ = y;
-}
-
-void SvgCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    const Box b = FigureBox(x1, y1, x2, y2, penWidth_);
+void SvgCanvas::FillRectangle(const Box& b) {
     body_ += "<rect x=\"" + Number(b.x) + "\" y=\"" + Number(b.y) + "\" width=\"" + Number(b.width) +
-             "\" height=\"" + Number(b.height) + "\" fill=\"" + Colour(brush_) + "\" stroke=\"" +
-             Colour(pen_) + "\" stroke-width=\"" + std::to_string(penWidth_) + "\"/>\n";
+             "\" height=\"" + Number(b.height) + "\" fill=\"" + Colour(Brush()) + "\" stroke=\"" +
+             Colour(Pen()) + "\" stroke-width=\"" + std::to_string(PenWidth()) + "\"/>\n";
 }
 
-void SvgCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (x2 == x1 || y2 == y1)
-        return;
-    const Box b = FigureBox(x1, y1, x2, y2, penWidth_);
+void SvgCanvas::FillEllipse(const Box& b) {
     body_ += "<ellipse cx=\"" + Number(b.x + b.width / 2) + "\" cy=\"" + Number(b.y + b.height / 2) +
              "\" rx=\"" + Number(b.width / 2) + "\" ry=\"" + Number(b.height / 2) + "\" fill=\"" +
-             Colour(brush_) + "\" stroke=\"" + Colour(pen_) + "\" stroke-width=\"" +
-             std::to_string(penWidth_) + "\"/>\n";
+             Colour(Brush()) + "\" stroke=\"" + Colour(Pen()) + "\" stroke-width=\"" +
+             std::to_string(PenWidth()) + "\"/>\n";
 }
 
 void SvgCanvas::Text(int x, int y, std::string_view text, TextAnchor anchor, int size) {
     static constexpr const char* kAnchors[] = {"start", "middle", "end"};
     body_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" font-family=\"" +
              kSvgFontFamily + "\" font-size=\"" + std::to_string(size) + "\" text-anchor=\"" +
-             kAnchors[static_cast<int>(anchor)] + "\" fill=\"" + Colour(pen_) + "\">" + XmlEscaped(text) +
+             kAnchors[static_cast<int>(anchor)] + "\" fill=\"" + Colour(Pen()) + "\">" + XmlEscaped(text) +
              "</text>\n";
 }
 
@@ -87,8 +69,8 @@ void SvgCanvas::ClearClip() {
 }
 
 std::string SvgCanvas::Document() const {
-    const std::string w = std::to_string(width_);
-    const std::string h = std::to_string(height_);
+    const std::string w = std::to_string(Width());
+    const std::string h = std::to_string(Height());
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
            w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n" + body_ +
            (clipped_ ? "</g>\n" : "") + "</svg>\n";

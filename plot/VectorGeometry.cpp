@@ -27,3 +27,28 @@ Box FigureBox(int x1, int y1, int x2, int y2, int penWidth) {
 }
 
 } // namespace modeshape
+
+namespace modeshape {
+
+void VectorCanvas::MoveTo(int x, int y) {
+    penX_ = x;
+    penY_ = y;
+}
+
+void VectorCanvas::LineTo(int x, int y) {
+    if (x != penX_ || y != penY_)
+        Stroke(LineSegment(penX_, penY_, x, y, penWidth_));
+    penX_ = x;
+    penY_ = y;
+}
+
+void VectorCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    FillRectangle(FigureBox(x1, y1, x2, y2, penWidth_));
+}
+
+void VectorCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (x2 != x1 && y2 != y1)
+        FillEllipse(FigureBox(x1, y1, x2, y2, penWidth_));
+}
+
+} // namespace modeshape

@@ -66,6 +66,15 @@ protected:
         return *form;
     }
 
+    // Opens the window with the keyboard focus in it, as when the user works in it.
+    TForm1& OpenActive() {
+        TForm1& f = Open();
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        return f;
+    }
+
     QString Cell(StringGrid* grid, int column, int row) const { return grid->Cell(column, row); }
 
     // Sets the storey count and the input texts, then presses Calc.

@@ -11,13 +11,6 @@ namespace {
 
 class AppClipboardTest : public AppTest {
 protected:
-    TForm1& OpenActive() {
-        TForm1& f = Open();
-        f.activateWindow();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
-        return f;
-    }
     static QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
 
     // Ctrl+V with the current cell at (column, row) and the grid itself holding the focus.

@@ -21,15 +21,6 @@ namespace {
 
 class AppDesktopTest : public AppTest {
 protected:
-    // Opens the window with the focus in it, as when the user works in it.
-    TForm1& OpenActive() {
-        TForm1& f = Open();
-        f.activateWindow();
-        QApplication::setActiveWindow(&f);
-        QApplication::processEvents();
-        return f;
-    }
-
     QWidget* Focus() const { return QApplication::focusWidget(); }
 
     // The control holding the focus: the focus widget itself, or the grid whose cell editor has it.
@@ -455,8 +446,9 @@ TEST_F(AppDesktopTest, TheLongestExampleNumberFitsItsCellAndItsEditor) {
 TEST_F(AppDesktopTest, DrawingIsPaintedAtTheScreensPixelRatio) {
     TForm1& f = Open();
     const qreal ratio = f.Image1->devicePixelRatioF();
-    if (qEnvironmentVariableIsSet("MODESHAPE_EXPECT_PIXEL_RATIO"))
+    if (qEnvironmentVariableIsSet("MODESHAPE_EXPECT_PIXEL_RATIO")) {
         ASSERT_EQ(ratio, qEnvironmentVariable("MODESHAPE_EXPECT_PIXEL_RATIO").toDouble());
+    }
     const QPixmap pixmap = f.Image1->pixmap();
     EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
     EXPECT_EQ(pixmap.size(), QSize(180, 300) * ratio);
