@@ -120,7 +120,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ReadDecimalSeparator();
 }
 
-TForm1::~TForm1() { Unit1::State.Release(); }
+TForm1::~TForm1() {
+    // The controls outlive this part of the window while it is taken down: a cell editor committing then
+    // must not reach the window's handlers.
+    for (QWidget* control : {static_cast<QWidget*>(StringGrid1), static_cast<QWidget*>(SpinEdit1)})
+        disconnect(control, nullptr, this, nullptr);
+    Unit1::State.Release();
+}
 
 void TForm1::CreateMenus() {
     QMenuBar* bar = menuBar();
