@@ -84,7 +84,7 @@ QFileDialog* TForm1::SaveDialog4() {
     return saveDialog4_;
 }
 
-void TForm1::N11Click() {
+void TForm1::N13Click() {
     const AnalysisState& s = Unit1::State;
     const int position = ComboBox1->currentIndex() + 1;
     RequireResults();
@@ -107,7 +107,7 @@ void TForm1::N11Click() {
     SaveFileAtomically(target.path, PngBytes(image));
 }
 
-void TForm1::N12Click() {
+void TForm1::N14Click() {
     const AnalysisState& s = Unit1::State;
     RequireResults();
     const std::optional<QString> chosen = ui::RunFileDialog(*SaveDialog4());

@@ -146,8 +146,8 @@ void TForm1::CreateMenus() {
     QMenu* file = menu("N1", "File");
     N6 = item(file, "N6", "Open Model", &TForm1::N6Click);
     N7 = item(file, "N7", "Save Model", &TForm1::N7Click);
-    N11 = item(file, "N11", "Export Drawing…", &TForm1::N11Click);
-    N12 = item(file, "N12", "Export Mode Sheet…", &TForm1::N12Click);
+    N13 = item(file, "N13", "Export Drawing…", &TForm1::N13Click);
+    N14 = item(file, "N14", "Export Mode Sheet…", &TForm1::N14Click);
     N8 = item(file, "N8", "Quit", &TForm1::N8Click);
     QMenu* calc = menu("N2", "Calc");
     N3 = item(calc, "N3", "Calc", &TForm1::N3Click);

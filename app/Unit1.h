@@ -61,8 +61,8 @@ public:
     void N7Click();
     void N8Click();
     void N10Click();
-    void N11Click(); // File > Export Drawing...
-    void N12Click(); // File > Export Mode Sheet...
+    void N13Click(); // File > Export Drawing...
+    void N14Click(); // File > Export Mode Sheet...
 
     QString PanelText(int index) const;
 
@@ -114,8 +114,8 @@ public:
     QAction* N7 = nullptr;
     QAction* N8 = nullptr;
     QAction* N10 = nullptr;
-    QAction* N11 = nullptr;
-    QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N14 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

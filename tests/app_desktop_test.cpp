@@ -99,7 +99,7 @@ TEST_F(AppDesktopTest, TabLeavesTheGridFromAnOpenCellEditorAndArrowsMoveInside) 
 TEST_F(AppDesktopTest, MenuItemsCarryStandardShortcuts) {
     TForm1& f = Open();
     const std::vector<std::pair<QAction*, QStringList>> rows = {
-        {f.N6, {"Ctrl+O"}}, {f.N7, {"Ctrl+S"}},       {f.N11, {"Ctrl+E"}}, {f.N12, {"Ctrl+Shift+E"}},
+        {f.N6, {"Ctrl+O"}}, {f.N7, {"Ctrl+S"}},       {f.N13, {"Ctrl+E"}}, {f.N14, {"Ctrl+Shift+E"}},
         {f.N8, {"Ctrl+Q"}}, {f.N3, {"F9", "Ctrl+R"}}, {f.N5, {"F5"}},      {f.N4, {"Ctrl+Shift+S"}},
         {f.N10, {"F1"}},
     };

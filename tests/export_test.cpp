@@ -219,7 +219,7 @@ TEST_F(ExportTest, ExportDrawingWritesTheChosenModeAsSvgOrPng) {
 
     const std::string svgPath = folder / "mode2.svg";
     answers.push_back(QString::fromStdString(svgPath));
-    f.N11->trigger();
+    f.N13->trigger();
     EXPECT_EQ(dialogs.back(), "SaveDialog3");
     const std::vector<Element> svg = ParseSvg(ReadBytes(svgPath));
     EXPECT_EQ(svg[0].Number("width"), kPlotWidth);
@@ -237,7 +237,7 @@ TEST_F(ExportTest, ExportDrawingWritesTheChosenModeAsSvgOrPng) {
     f.Timer1Timer();
     const std::string pngPath = folder / "mode2.png";
     answers.push_back(QString::fromStdString(pngPath));
-    f.N11->trigger();
+    f.N13->trigger();
     f.Button3->click();
     QImage png;
     ASSERT_TRUE(png.load(QString::fromStdString(pngPath), "PNG"));
@@ -257,7 +257,7 @@ TEST_F(ExportTest, ANameWithoutSuffixTakesTheChosenFiltersFormat) {
         dialog.selectNameFilter(QStringLiteral("PNG image (*.png)"));
         return QString::fromStdString(folder / "sheet");
     };
-    f.N12->trigger();
+    f.N14->trigger();
     EXPECT_TRUE(errors.empty());
     QImage png;
     ASSERT_TRUE(png.load(QString::fromStdString(folder / "sheet.png"), "PNG"));
@@ -266,13 +266,13 @@ TEST_F(ExportTest, ANameWithoutSuffixTakesTheChosenFiltersFormat) {
         dialog.selectNameFilter(QStringLiteral("SVG image (*.svg)"));
         return QString::fromStdString(folder / "sheet");
     };
-    f.N12->trigger();
+    f.N14->trigger();
     EXPECT_FALSE(ParseSvg(ReadBytes(folder / "sheet.svg")).empty());
 
     ui::TestHooks().fileDialog = [&](QFileDialog&) -> std::optional<QString> {
         return QString::fromStdString(folder / "sheet.jpg");
     };
-    f.N12->trigger();
+    f.N14->trigger();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].toStdString(),
               "Cannot export to \"" + (folder / "sheet.jpg") + "\": the name must end in .svg or .png.");
@@ -285,14 +285,14 @@ TEST_F(ExportTest, ExportModeSheetWritesTheSheetOfTheLastCalculation) {
     f.SpinEdit1->setValue(4); // stepped after the calculation: the sheet keeps its two storeys
     const std::string svgPath = folder / "two.svg";
     answers.push_back(QString::fromStdString(svgPath));
-    f.N12->trigger();
+    f.N14->trigger();
     EXPECT_EQ(dialogs.back(), "SaveDialog4");
     EXPECT_EQ(ReadBytes(svgPath), ModeSheetSvg(Unit1::State, '.'));
     EXPECT_TRUE(Texts(ParseSvg(ReadBytes(svgPath))).contains("T = 10.166"));
 
     const std::string pngPath = folder / "two.png";
     answers.push_back(QString::fromStdString(pngPath));
-    f.N12->trigger();
+    f.N14->trigger();
     QImage png;
     ASSERT_TRUE(png.load(QString::fromStdString(pngPath), "PNG"));
     const SheetSize size = ModeSheetSize(2);
@@ -312,8 +312,8 @@ TEST_F(ExportTest, WithoutCompleteResultsExportsRefuseBeforeTheDialog) {
     ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
     TForm1& f = Open(); // the example fails to parse under ','
     errors.clear();
-    f.N11->trigger();
-    f.N12->trigger();
+    f.N13->trigger();
+    f.N14->trigger();
     EXPECT_TRUE(dialogs.empty());
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "There are no complete results to draw; run Calc first.");
