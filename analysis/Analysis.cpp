@@ -9,11 +9,6 @@
 
 namespace modeshape {
 
-namespace {
-// 2*pi to the full 64-bit mantissa.
-constexpr Ext kTwoPi = 6.283185307179586477L;
-} // namespace
-
 void PrepareSystem(AnalysisState& s, matrx2& work) {
     const int n = s.StoreyCount;
     // From here on the result fields no longer describe one finished calculation.
@@ -114,9 +109,18 @@ Real ParseCell(const CellText& cellText, int column, int row, char decimalSepara
 }
 } // namespace
 
+std::string StiffnessMessage(int storey, Real stiffness) {
+    return "The stiffness of storey " + std::to_string(storey) + " is " +
+           (stiffness == 0.0 ? "0" : "negative") + "; a storey stiffness must be positive";
+}
+
 void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator) {
     for (int i = 1; i <= s.StoreyCount; ++i) {
         s.Stiff[i] = ParseCell(cellText, kStiffColumn, i, decimalSeparator);
+        // A storey without stiffness makes the building a mechanism: its periods would come out as
+        // meaningless numbers or floating-point faults far from the cause.
+        if (!(s.Stiff[i] > 0.0))
+            throw Error(StiffnessMessage(i, s.Stiff[i]), CellLocation{kStiffColumn, i});
         s.Mass[i] = ParseCell(cellText, kMassColumn, i, decimalSeparator);
     }
 }

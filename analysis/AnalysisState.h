@@ -11,6 +11,9 @@ namespace modeshape {
 inline constexpr int MaxStoreys = 20;
 inline constexpr int MinStoreys = 2;
 
+// 2*pi to the full 64-bit mantissa.
+inline constexpr Ext kTwoPi = 6.283185307179586477L;
+
 using StoreyReals = std::array<Real, MaxStoreys + 1>;
 using StoreyInts = std::array<int, MaxStoreys + 1>;
 

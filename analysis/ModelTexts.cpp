@@ -2,6 +2,8 @@
 
 #include "numeric/Error.h"
 
+#include <algorithm>
+
 namespace modeshape {
 
 const std::string& ModelTexts::Cell(int column, int row) const {
@@ -17,6 +19,13 @@ ModelTexts ModelTexts::FromCells(int storeys, const CellText& cellText) {
         model.mass.push_back(cellText(kMassColumn, row));
         model.stiff.push_back(cellText(kStiffColumn, row));
     }
+    return model;
+}
+
+ModelTexts WithDecimalSeparator(ModelTexts model, char decimalSeparator) {
+    for (auto* column : {&model.mass, &model.stiff})
+        for (std::string& text : *column)
+            std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return model;
 }
 

@@ -27,6 +27,10 @@ struct ModelTexts {
     static ModelTexts FromCells(int storeys, const CellText& cellText);
 };
 
+// The model with every full stop in its texts replaced by `decimalSeparator`: numbers written with a full
+// stop (as the built-in example is) read back the same under a locale with another separator.
+ModelTexts WithDecimalSeparator(ModelTexts model, char decimalSeparator);
+
 // The model as a cell-text source; it must outlive the returned function.
 CellText CellsOf(const ModelTexts& model);
 

@@ -19,7 +19,7 @@ QString& Title() {
 }
 
 void RunBox(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok);
+    QMessageBox box(icon, ApplicationTitle(), BoxText(text), QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
@@ -109,6 +109,32 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, int acceptMode, c
 
 QString AllFilesFilter() { return QStringLiteral("All files (*)"); }
 
+QString BoxText(const QString& text) {
+    constexpr int kHead = 40;
+    constexpr int kTail = 16;
+    const QChar ellipsis(u'\u2026');
+    QString shown;
+    qsizetype start = 0;
+    // Blanks and line breaks are where a label wraps; every run between them is kept short enough.
+    const auto breaks = [](QChar c) { return c.isSpace(); };
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !breaks(text[end]))
+            ++end;
+        const qsizetype run = end - start;
+        if (run > kLongestRun)
+            shown += text.mid(start, kHead) + ellipsis + text.mid(end - kTail, kTail);
+        else
+            shown += text.mid(start, run);
+        while (end < text.size() && breaks(text[end]))
+            shown += text[end++];
+        start = end;
+    }
+    if (shown.size() > kLongestText)
+        shown = shown.left(kLongestText - 1) + ellipsis;
+    return shown;
+}
+
 std::optional<QString> RunFileDialog(QFileDialog& dialog) {
     if (TestHooks().fileDialog)
         return TestHooks().fileDialog(dialog);
@@ -117,14 +143,25 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog) {
     return dialog.selectedFiles().constFirst();
 }
 
-void Guarded(const std::function<void()>& handler) {
+namespace {
+void Report(const std::function<void()>& handler, const AfterError& afterError) {
     try {
         handler();
     } catch (const Error& e) {
         ShowError(QString::fromStdString(e.what()));
+        if (afterError)
+            afterError(e);
     } catch (const std::exception& e) {
         ShowError(QString::fromLocal8Bit(e.what()));
+        if (afterError)
+            afterError(Error(e.what()));
     }
+}
+} // namespace
+
+void Guarded(const std::function<void()>& handler, const AfterError& afterError) {
+    // What goes wrong after the box is reported like any other error, without a second afterError.
+    Report([&] { Report(handler, afterError); }, {});
 }
 
 } // namespace modeshape::ui

@@ -11,6 +11,10 @@
 class QFileDialog;
 class QWidget;
 
+namespace modeshape {
+class Error;
+}
+
 namespace modeshape::ui {
 
 // The application title: the caption of every message box and error box.
@@ -43,6 +47,13 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, int acceptMode, c
 // "All files (*)", offered beside a dialog's own filter.
 QString AllFilesFilter();
 
+// The text as a box shows it: a run of more than kLongestRun characters without a blank (a long cell text,
+// a path) keeps its beginning and end around an ellipsis, and a text of more than kLongestText characters
+// is cut, so that no box grows wider or taller than the screen. The test seam gets the text unshortened.
+inline constexpr int kLongestRun = 64;
+inline constexpr int kLongestText = 1000;
+QString BoxText(const QString& text);
+
 // Runs a file dialog; the chosen file, or nothing when cancelled.
 std::optional<QString> RunFileDialog(QFileDialog& dialog);
 
@@ -60,8 +71,12 @@ Hooks& TestHooks();
 // The first character of the system locale's decimal separator, or the test seam's answer.
 QChar SystemDecimalSeparator();
 
-// Runs `handler`, showing any error it raises in the error box: no exception leaves an event handler.
-void Guarded(const std::function<void()>& handler);
+// What a handler does after its error has been shown (selecting the cell the error names, say).
+using AfterError = std::function<void(const Error& error)>;
+
+// Runs `handler`, showing any error it raises in the error box and then passing it to `afterError`: no
+// exception leaves an event handler. An error raised by `afterError` itself is shown too.
+void Guarded(const std::function<void()>& handler, const AfterError& afterError = {});
 
 // Connects `signal` of `sender` to the member `handler` of `receiver`, run through Guarded.
 template <class Sender, class Signal, class Receiver>
@@ -69,6 +84,16 @@ QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* 
                                        void (Receiver::*handler)()) {
     return QObject::connect(sender, signal, receiver,
                             [receiver, handler] { Guarded([&] { (receiver->*handler)(); }); });
+}
+
+// The same, with the member `afterError` run after the error box.
+template <class Sender, class Signal, class Receiver>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver,
+                                       void (Receiver::*handler)(),
+                                       void (Receiver::*afterError)(const Error& error)) {
+    return QObject::connect(sender, signal, receiver, [receiver, handler, afterError] {
+        Guarded([&] { (receiver->*handler)(); }, [&](const Error& e) { (receiver->*afterError)(e); });
+    });
 }
 
 } // namespace modeshape::ui

@@ -1,11 +1,15 @@
 #include "Unit1.h"
 
+#include "ModalWindow.h"
+#include "SpectrumWindow.h"
 #include "UiSeam.h"
 #include "Widgets.h"
 #include "analysis/Analysis.h"
+#include "analysis/ModalProperties.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
 #include "numeric/Conversions.h"
+#include "numeric/Error.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -153,6 +157,8 @@ void TForm1::CreateMenus() {
     N3 = item(calc, "N3", "Calc", &TForm1::N3Click);
     N5 = item(calc, "N5", "Animation", &TForm1::N5Click);
     N4 = item(calc, "N4", "Save Result", &TForm1::N4Click);
+    N11 = item(calc, "N11", "Modal Properties", &TForm1::N11Click);
+    N12 = item(calc, "N12", "Response Spectrum…", &TForm1::N12Click);
     QMenu* help = menu("N9", "Help");
     N10 = item(help, "N10", "About Me", &TForm1::N10Click);
 }
@@ -209,7 +215,7 @@ void TForm1::CreateModeTable(QWidget* client) {
 
 void TForm1::CreateButtons(QWidget* client) {
     Button2 = Place(new QPushButton(QStringLiteral("Calc"), client), "Button2", 440, 328, 75, 25);
-    ui::ConnectGuarded(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    ui::ConnectGuarded(Button2, &QPushButton::clicked, this, &TForm1::Button2Click, &TForm1::CalcFailed);
     Button3 = Place(new QPushButton(QStringLiteral("Animation"), client), "Button3", 520, 328, 75, 25);
     ui::ConnectGuarded(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
 }
@@ -290,7 +296,8 @@ void TForm1::FormShow() {
     StringGrid1->SetCell(2, 0, QStringLiteral("Stiff"));
     StringGrid2->SetCell(1, 0, QStringLiteral("Mode"));
     SpinEdit1Change();
-    ShowModel(DefaultModel);
+    // Written with the locale's separator, so that the first Calc succeeds under any locale.
+    ShowModel(WithDecimalSeparator(DefaultModel, separator_));
     Button2->click();
 }
 
@@ -298,11 +305,22 @@ void TForm1::SpinEdit1Change() {
     AnalysisState& s = Unit1::State;
     s.StoreyCount = SpinEdit1->value();
     StringGrid1->SetRowCount(s.StoreyCount + 1);
-    StringGrid2->SetRowCount(s.StoreyCount + 1);
-    for (int i = 1; i <= s.StoreyCount; ++i) {
+    for (int i = 1; i <= s.StoreyCount; ++i)
         StringGrid1->SetCell(0, i, StoreyLabel(i));
+    SizeModeTable();
+}
+
+// The mode shape table shows every storey of the complete results, however far the storey count has been
+// stepped down since (as the drawing and the status bar do); stepping it up adds empty rows.
+int TForm1::ModeTableStoreys() const {
+    return std::max(Unit1::State.StoreyCount, Unit1::State.CompleteStoreys());
+}
+
+void TForm1::SizeModeTable() {
+    const int rows = ModeTableStoreys();
+    StringGrid2->SetRowCount(rows + 1);
+    for (int i = 1; i <= rows; ++i)
         StringGrid2->SetCell(0, i, StoreyLabel(i));
-    }
 }
 
 void TForm1::Button2Click() {
@@ -323,7 +341,9 @@ void TForm1::Button2Click() {
     // Warnings are shown from inside the solver, and the calculation goes on once the box is closed.
     hooks.warning = [](const std::string& message) { ui::ShowMessage(QString::fromStdString(message)); };
     Calculate(s, GridCells(), separator_, hooks);
+    resultsCurrent_ = true;
 
+    SizeModeTable();
     {
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(0);
@@ -332,22 +352,43 @@ void TForm1::Button2Click() {
     SetPanelText(kPanelStoreys, QString::number(n));
     SetPanelText(kPanelFirstPeriod,
                  Fixed(s.Period[ComboBox1->currentIndex() + 1], kShownDecimals, separator_));
+    Q_EMIT Calculated();
+}
+
+void TForm1::CalcFailed(const Error& error) {
+    resultsCurrent_ = false;
+    // A failure once the stages have begun leaves no complete results: every figure of the earlier
+    // calculation goes. A cell that does not parse changes no result, and they stay on screen.
+    if (Unit1::State.CompleteStoreys() == 0) {
+        ComboBox1->clear();
+        for (const int panel : {kPanelStoreys, kPanelFirstPeriod, kPanelRotations})
+            SetPanelText(panel, QString());
+        SizeModeTable();
+        ShowSelectedMode();
+    }
+    Q_EMIT Calculated();
+    if (error.Cell())
+        StringGrid1->SelectCell(error.Cell()->column, error.Cell()->row);
 }
 
 void TForm1::ShowSelectedMode() {
     const AnalysisState& s = Unit1::State;
+    const int n = s.CompleteStoreys();
     const int sel = ComboBox1->currentIndex();
-    if (sel < 0 || sel >= MaxStoreys)
-        return;
-    const int p = sel + 1;
-    Edit1->setText(Fixed(s.Period[p], kShownDecimals, separator_));
-    Edit2->setText(Fixed(Store(Div(1.0L, s.Period[p])), kShownDecimals, separator_));
-    const int e = s.ModeOrder[p];
-    const ShapeRow row = StoredShape(s, e);
-    const int shown = std::min(s.StoreyCount, row.storeys);
-    for (int i = 1; i <= s.StoreyCount; ++i)
-        StringGrid2->SetCell(1, i, i <= shown ? Fixed(row.shape[i], kShownDecimals, separator_) : QString());
-    DrawModeShape(e);
+    // Only a mode of the complete results is shown; otherwise the result displays are empty.
+    const int p = sel >= 0 && sel < n ? sel + 1 : 0;
+    Edit1->setText(p ? Fixed(s.Period[p], kShownDecimals, separator_) : QString());
+    Edit2->setText(p ? Fixed(FrequencyOf(s.Period[p]), kShownDecimals, separator_) : QString());
+    const int e = p ? s.ModeOrder[p] : 0;
+    const ShapeRow row = p ? StoredShape(s, e) : ShapeRow{};
+    for (int i = 1; i <= ModeTableStoreys(); ++i)
+        StringGrid2->SetCell(1, i,
+                             i <= row.storeys ? Fixed(row.shape[i], kShownDecimals, separator_) : QString());
+    if (p) {
+        DrawModeShape(e);
+    } else {
+        Paint([](Canvas& canvas) { DrawStaticShape(canvas, {}, 0); }); // the bare axis and ground
+    }
 }
 
 Canvas& TForm1::Surface() {
@@ -393,9 +434,11 @@ void TForm1::N8Click() { close(); }
 void TForm1::ShowModel(const ModelTexts& model) {
     SpinEdit1->setValue(model.Storeys());
     const int c = SpinEdit1->value();
+    // Rows beyond the model are emptied, so that stepping the count up shows no texts of another model.
     for (const int column : {kMassColumn, kStiffColumn})
-        for (int i = 1; i <= c; ++i)
-            StringGrid1->SetCell(column, i, QString::fromStdString(model.Cell(column, i)));
+        for (int i = 1; i <= MaxStoreys; ++i)
+            StringGrid1->SetCell(column, i,
+                                 i <= c ? QString::fromStdString(model.Cell(column, i)) : QString());
 }
 
 CellText TForm1::GridCells() const {
@@ -446,11 +489,29 @@ bool TForm1::SaveModelWithDialog() {
 }
 
 void TForm1::N4Click() {
+    // Refused before a file name is asked for.
+    if (Unit1::State.CompleteStoreys() == 0)
+        throw Error(kNoCompleteResults);
     const std::optional<QString> path = ui::RunFileDialog(*SaveDialog2());
     if (!path)
         return;
     SaveResults(path->toStdString(), lines_, Unit1::State, separator_);
     MirrorLines();
 }
+
+namespace {
+// Shows a window of its own, made on first use, in front.
+template <class W> W* Raise(W*& window, TForm1& form) {
+    if (!window)
+        window = new W(form);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+} // namespace
+
+void TForm1::N11Click() { Raise(modalWindow_, *this); }
+void TForm1::N12Click() { Raise(spectrumWindow_, *this); }
 
 } // namespace modeshape

@@ -28,6 +28,9 @@ class QTimer;
 
 namespace modeshape {
 
+class Error;
+class ModalWindow;
+class SpectrumWindow;
 class SpinEdit;
 class StringGrid;
 
@@ -49,6 +52,8 @@ public:
     void FormShow();
     void SpinEdit1Change();
     void Button2Click();
+    // After the error box of a failed Calc: clears what the failure invalidated, selects the cell it names.
+    void CalcFailed(const Error& error);
     void ShowSelectedMode(); // ComboBox1Change
     void Button3Click();
     void Timer1Timer();
@@ -61,10 +66,16 @@ public:
     void N7Click();
     void N8Click();
     void N10Click();
+    void N11Click(); // Calc > Modal Properties
+    void N12Click(); // Calc > Response Spectrum…
     void N13Click(); // File > Export Drawing...
     void N14Click(); // File > Export Mode Sheet...
 
     QString PanelText(int index) const;
+
+    // Whether the last Calc ran to its end. After a failed one the analysis state may hold masses of the
+    // new input beside results of the old (a cell that does not parse stops the reading half-way).
+    bool ResultsCurrent() const { return resultsCurrent_; }
 
     // Sets the storey count to the model's and writes its texts into the input grid.
     void ShowModel(const ModelTexts& model);
@@ -114,8 +125,17 @@ public:
     QAction* N7 = nullptr;
     QAction* N8 = nullptr;
     QAction* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
     QAction* N13 = nullptr;
     QAction* N14 = nullptr;
+    // The analysis windows, made when first opened; nullptr before.
+    ModalWindow* ModalForm() const { return modalWindow_; }
+    SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
+
+Q_SIGNALS:
+    // After every Calc, successful or not.
+    void Calculated();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -144,6 +164,8 @@ private:
     // The input grid as the cell texts of a model.
     CellText GridCells() const;
     void SetPanelText(int index, const QString& text);
+    int ModeTableStoreys() const;
+    void SizeModeTable();
     Canvas& Surface();
     void ShowBitmap();
     // Runs `draw` on the drawing surface and shows the result: the pixel canvas at a device pixel ratio of
@@ -164,6 +186,9 @@ private:
     bool shown_ = false;
     bool modelEdited_ = false;
     std::optional<QString> pendingModel_;
+    bool resultsCurrent_ = false;
+    ModalWindow* modalWindow_ = nullptr;
+    SpectrumWindow* spectrumWindow_ = nullptr;
 };
 
 } // namespace modeshape

@@ -139,6 +139,14 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
     QTableWidget::keyPressEvent(event);
 }
 
+void StringGrid::SelectCell(int column, int row) {
+    if (row < 1 || row >= RowCount() || column < 1 || column >= columns_)
+        return;
+    setFocus();
+    setCurrentCell(row - 1, column - 1);
+    scrollTo(model()->index(row - 1, column - 1));
+}
+
 SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) {
     // Read-only text keeps cut, paste and undo from changing the value; the buttons still step it.
     lineEdit()->setReadOnly(true);

@@ -23,6 +23,8 @@ public:
     int ColumnCount() const { return columns_; }
     // Takes over what is being typed into a cell editor.
     void CommitEdits();
+    // Makes a cell of a shown row the current one, scrolled into view, with the focus in the grid.
+    void SelectCell(int column, int row);
 
     // The selected cells as tab-separated text, one line per row (the headers are not part of it).
     QString SelectionText() const;

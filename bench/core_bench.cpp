@@ -2,6 +2,8 @@
 // made inside its timed loop, divided by the iterations.
 #include "AllocationCounter.h"
 #include "BenchModels.h"
+#include "analysis/ModalProperties.h"
+#include "analysis/ResponseSpectrum.h"
 
 #include <benchmark/benchmark.h>
 #include <lapacke.h>
@@ -42,6 +44,55 @@ void BM_Calculation(benchmark::State& state) {
     state.counters["rotations"] = rotations;
 }
 BENCHMARK(BM_Calculation)->Apply(ApplyModelArgs);
+
+// Times body(s) on the results of one calculation of the model. With recalculate every iteration first
+// runs the calculation again, as a window or batch run that shows the body's results does: against
+// BM_Calculation at the same storey count that is the share the body adds.
+template <class Body> void TimeOnResults(benchmark::State& state, bool recalculate, const Body& body) {
+    AnalysisState s;
+    LoadModel(s, static_cast<int>(state.range(0)));
+    matrx2 work;
+    RunStages(s, work);
+
+    const std::uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        if (recalculate)
+            RunStages(s, work);
+        body(s);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+}
+
+void ModalPropertiesOf(const AnalysisState& s) {
+    const ModalProperties mp = ComputeModalProperties(s);
+    benchmark::DoNotOptimize(mp.Modes.data());
+}
+
+// A CQC analysis with the GB 50011 curve of the built-in example.
+void ResponseSpectrumOf(const AnalysisState& s) {
+    static const Spectrum spectrum(Gb50011Parameters{0.08, 0.35, 0.05});
+    const ModalProperties mp = ComputeModalProperties(s);
+    const ResponseSpectrumResult r = ComputeResponseSpectrum(s, mp, spectrum, ResponseSpectrumOptions{});
+    benchmark::DoNotOptimize(r.BaseShear);
+}
+
+void BM_CalculationWithModalProperties(benchmark::State& state) {
+    TimeOnResults(state, true, ModalPropertiesOf);
+}
+BENCHMARK(BM_CalculationWithModalProperties)->Apply(ApplyModelArgs);
+
+void BM_CalculationWithResponseSpectrum(benchmark::State& state) {
+    TimeOnResults(state, true, ResponseSpectrumOf);
+}
+BENCHMARK(BM_CalculationWithResponseSpectrum)->Apply(ApplyModelArgs);
+
+void BM_ModalProperties(benchmark::State& state) { TimeOnResults(state, false, ModalPropertiesOf); }
+BENCHMARK(BM_ModalProperties)->Apply(ApplyModelArgs);
+
+// Modal properties and response spectrum together.
+void BM_ResponseSpectrum(benchmark::State& state) { TimeOnResults(state, false, ResponseSpectrumOf); }
+BENCHMARK(BM_ResponseSpectrum)->Apply(ApplyModelArgs);
 
 // The solver alone. It destroys the upper triangle of its matrix, so every iteration starts with a copy
 // of the assembled one; BM_MatrixCopy times that copy alone.

@@ -1,15 +1,24 @@
 #include "AtomicFile.h"
 
+#include "analysis/AnalysisState.h"
 #include "numeric/Error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace modeshape {
@@ -21,15 +30,21 @@ namespace {
 // Closes a descriptor on every way out of a scope.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0)
             ::close(fd_);
     }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int Get() const { return fd_; }
+    void Reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
     // Closes now and reports the result: a failing close can be the first sign of a failed write.
     int Close() {
         const int result = ::close(fd_);
@@ -46,7 +61,25 @@ std::string SystemDescription(int error) {
     // The error box adds its own full stop.
     while (!text.empty() && text.back() == '.')
         text.pop_back();
+    if (error == EFBIG) {
+        // Usually the limit a shell or a scheduler set for the process, rather than the file system's.
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            text += "; the file size limit (ulimit -f) is " + std::to_string(limit.rlim_cur) + " bytes";
+    }
     return text;
+}
+
+std::string FileMessage(const char* verb, const std::string& path, const std::string& reason) {
+    return std::string("Cannot ") + verb + " file \"" + FullPath(path) + "\". " + reason;
+}
+
+constexpr const char* kNotRegular = "It is not a regular file";
+constexpr const char* kPipeWithoutReader = "It is a named pipe that no program is reading from";
+
+std::string TooLargeReason() {
+    return "It is larger than 1 MiB; a model file holds at most " + std::to_string(2 * MaxStoreys + 1) +
+           " lines";
 }
 
 // Returns 0 or the errno of the failing write.
@@ -63,20 +96,81 @@ int WriteAll(int fd, std::string_view data) {
     return 0;
 }
 
-// Where the bytes really go: saving through a symbolic link replaces the file it points to and keeps
-// the link.
-fs::path SaveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        const fs::path absolute = fs::absolute(path, ec);
-        if (ec)
-            return fs::path(path);
-        fs::path resolved = fs::weakly_canonical(absolute, ec);
-        if (!ec)
-            return resolved;
+// The file a save writes: the path itself, or the end of the chain of symbolic links it names.
+struct Target {
+    std::string path; // never a symbolic link, unless `unresolvable`
+    bool exists = false;
+    struct stat st {}; // when it exists
+    // A link in /proc, as /dev/stdout leads to: it names an open file, which only writing through the
+    // link reaches, whatever the name that readlink shows.
+    bool unresolvable = false;
+};
+
+// Follows the chain of symbolic links from `link` (whose lstat is `st`) to its end, also when that end
+// does not exist yet, so that saving through a dangling link creates the file it points to. Returns 0 or
+// an errno.
+int FollowLinks(const std::string& link, struct stat st, Target& target) {
+    constexpr int kMaxHops = 40; // the kernel's limit
+    struct stat proc {};
+    const bool haveProc = ::stat("/proc", &proc) == 0;
+    std::string current = link;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        if (haveProc && st.st_dev == proc.st_dev) {
+            if (::stat(link.c_str(), &target.st) != 0)
+                return errno;
+            target = Target{link, true, target.st, true};
+            return 0;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
+        if (length < 0)
+            return errno;
+        if (static_cast<std::size_t>(length) == sizeof buffer)
+            return ENAMETOOLONG;
+        std::string next(buffer, static_cast<std::size_t>(length));
+        // A relative link is relative to the folder holding it; the kernel resolves the joined path.
+        if (next.front() != '/')
+            if (const auto slash = current.rfind('/'); slash != std::string::npos)
+                next = current.substr(0, slash + 1) + next;
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            target = Target{next, false, {}, false};
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = Target{next, true, st, false};
+            return 0;
+        }
+        current = std::move(next);
     }
-    return fs::path(path);
+    return ELOOP;
+}
+
+// Extended attributes a replacement would lose: access control lists, user attributes. The security
+// namespace (SELinux labels) is set for a new file by the system's policy, so it does not count.
+bool HasAttributesToKeep(const std::string& path) {
+    char names[1024];
+    const ssize_t length = ::llistxattr(path.c_str(), names, sizeof names);
+    if (length < 0)
+        return errno == ERANGE; // too many to list here: keep them all
+    for (std::string_view rest(names, static_cast<std::size_t>(length)); !rest.empty();) {
+        const std::string_view name = rest.substr(0, rest.find('\0'));
+        if (name.rfind("security.", 0) != 0)
+            return true;
+        rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+    }
+    return false;
+}
+
+constexpr std::size_t kSuffixLength = 13; // ".tmp-" and eight characters
+
+// The folder holding `path`, as a path of its own.
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string TemporarySuffix() {
@@ -89,6 +183,251 @@ std::string TemporarySuffix() {
         suffix.push_back(kAlphabet[pick(generator)]);
     return suffix;
 }
+
+// At most `length` bytes of `name`, not cutting a UTF-8 sequence in two.
+std::string Shortened(const std::string& name, std::size_t length) {
+    if (name.size() <= length)
+        return name;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        --length;
+    return name.substr(0, length);
+}
+
+// While alive, a write into a pipe whose reader has gone fails with EPIPE instead of ending the program
+// with SIGPIPE. Only this thread's signal mask changes.
+class PipeSignalBlocked {
+public:
+    PipeSignalBlocked() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~PipeSignalBlocked() {
+        // Takes back the signal our own failed write raised, so that it is not delivered on unblocking.
+        if (!wasPending_) {
+            const timespec none{};
+            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalBlocked(const PipeSignalBlocked&) = delete;
+    PipeSignalBlocked& operator=(const PipeSignalBlocked&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool wasPending_ = false;
+};
+
+// One save: the path as the caller named it (for messages, and for writing through a link) and the file
+// it leads to.
+class Save {
+public:
+    Save(const std::string& path, std::string_view bytes, DurabilityBatch* deferred)
+        : path_(path), bytes_(bytes), deferred_(deferred) {}
+
+    void Run() {
+        if (path_.empty())
+            Fail(ENOENT);
+        Target target{path_};
+        if (::lstat(path_.c_str(), &target.st) == 0) {
+            target.exists = true;
+            if (S_ISLNK(target.st.st_mode))
+                if (const int error = FollowLinks(path_, target.st, target); error != 0)
+                    Fail(error);
+        } else if (errno != ENOENT) {
+            Fail(errno);
+        }
+
+        if (!target.exists) {
+            Replace(target.path, nullptr);
+            return;
+        }
+        switch (target.st.st_mode & S_IFMT) {
+        case S_IFDIR:
+            Fail(EISDIR);
+        case S_IFIFO:
+        case S_IFCHR:
+            WriteDirectly();
+            return;
+        case S_IFREG:
+            break;
+        default:
+            Refuse(kNotRegular);
+        }
+        // A new file in place of this one would leave its other names with the old bytes, or lose its
+        // access control list.
+        if (!target.unresolvable && target.st.st_nlink == 1 && !HasAttributesToKeep(target.path) &&
+            Replace(target.path, &target.st))
+            return;
+        WriteInPlace(target.path);
+    }
+
+private:
+    [[noreturn]] void Fail(int error) const { throw Error(CannotCreateMessage(path_, error)); }
+    [[noreturn]] void Refuse(const std::string& reason) const {
+        throw Error(FileMessage("create", path_, reason));
+    }
+
+    // Writes a temporary file beside `target` and renames it over it. For an existing file (`existing`),
+    // returns false, leaving nothing behind, where the replacement could not keep the file's owner or
+    // group or the folder does not allow it: the caller then writes in place.
+    bool Replace(const std::string& target, const struct stat* existing) {
+        const auto slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+        const std::string base = target.substr(folder.size());
+
+        // A name of up to NAME_MAX bytes must still leave room for the dot and the suffix.
+        std::size_t keep = NAME_MAX - 1 - kSuffixLength;
+        std::string temporary;
+        FileDescriptor file;
+        // A new file gets 0666 and lets the umask and default ACLs decide, as any newly created file; a
+        // replacement is never more open than the file it replaces, not even until its mode is set.
+        const mode_t mode = existing != nullptr ? existing->st_mode & 0666 : 0666;
+        for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
+            temporary = folder + "." + Shortened(base, keep) + TemporarySuffix();
+            file.Reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+            if (file.Get() >= 0 || errno == EEXIST)
+                continue;
+            // A file system with shorter names than usual.
+            if (errno == ENAMETOOLONG && keep > 16) {
+                keep = 16;
+                continue;
+            }
+            if (existing != nullptr && (errno == EACCES || errno == EPERM))
+                return false; // the folder does not allow new files; the file itself may allow writing
+            Fail(errno);
+        }
+        if (file.Get() < 0)
+            Fail(EEXIST);
+
+        const auto failRemoving = [&](int error) {
+            ::unlink(temporary.c_str());
+            Fail(error);
+        };
+        const auto giveUp = [&] {
+            ::unlink(temporary.c_str());
+            return false;
+        };
+        if (existing != nullptr) {
+            struct stat made {};
+            if (::fstat(file.Get(), &made) != 0)
+                failRemoving(errno);
+            // Replacing a write-protected file of one's own would defeat the protection; writing in place
+            // would be refused too. (The superuser may write any file.)
+            if (made.st_uid != 0 && existing->st_uid == made.st_uid && (existing->st_mode & S_IWUSR) == 0)
+                failRemoving(EACCES);
+            // Owner and group first: changing them clears the set-user-ID and set-group-ID bits.
+            if ((existing->st_uid != made.st_uid || existing->st_gid != made.st_gid) &&
+                ::fchown(file.Get(), existing->st_uid, existing->st_gid) != 0) {
+                if (errno == EPERM)
+                    return giveUp(); // not ours to give away, or a group we are not in
+                failRemoving(errno);
+            }
+            if ((existing->st_mode & 07777) != (made.st_mode & 07777) &&
+                ::fchmod(file.Get(), existing->st_mode & 07777) != 0)
+                failRemoving(errno);
+        }
+        if (deferred_ != nullptr)
+            if (const int error = deferred_->Add(FolderOf(target), file.Get()); error != 0)
+                failRemoving(error);
+        if (const int error = WriteAll(file.Get(), bytes_); error != 0)
+            failRemoving(error);
+        if (deferred_ == nullptr && ::fsync(file.Get()) != 0)
+            failRemoving(errno);
+        if (file.Close() != 0)
+            failRemoving(errno);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            // A folder with the sticky bit lets only the owner replace a file.
+            if (existing != nullptr && (errno == EPERM || errno == EACCES))
+                return giveUp();
+            failRemoving(errno);
+        }
+
+        if (deferred_ != nullptr)
+            return true;
+        // Make the rename itself durable; the new file is complete either way, so a failure here is not
+        // reported.
+        const FileDescriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.Get() >= 0)
+            ::fsync(dir.Get());
+        return true;
+    }
+
+    // Opens the existing file for writing without waiting (a named pipe without a reader does not block
+    // the open) and checks that it is still what the caller found.
+    FileDescriptor OpenExisting(const std::string& path, bool regular) const {
+        FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (file.Get() < 0) {
+            const int error = errno;
+            struct stat st {};
+            if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+                Refuse(kPipeWithoutReader);
+            Fail(error);
+        }
+        struct stat st {};
+        if (::fstat(file.Get(), &st) != 0)
+            Fail(errno);
+        const bool isRegular = S_ISREG(st.st_mode);
+        if (isRegular != regular || !(isRegular || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
+            Refuse(kNotRegular);
+        // From here on, writes wait for a slow pipe or device as any program's would.
+        if (::fcntl(file.Get(), F_SETFL, 0) != 0)
+            Fail(errno);
+        return file;
+    }
+
+    // A named pipe or a character device (/dev/null, a terminal): the bytes go to it as they are, and it
+    // stays what it is.
+    void WriteDirectly() const {
+        FileDescriptor file = OpenExisting(path_, false);
+        int error = 0;
+        {
+            const PipeSignalBlocked blocked;
+            error = WriteAll(file.Get(), bytes_);
+        }
+        if (error != 0)
+            Fail(error);
+        if (file.Close() != 0)
+            Fail(errno);
+    }
+
+    // Not atomic, so used only where a replacement would change the file's identity or is not allowed.
+    // The old bytes are kept where the new ones would not fit.
+    void WriteInPlace(const std::string& target) const {
+        // Through the caller's path: that reaches also a file behind a link only the kernel can follow.
+        FileDescriptor file = OpenExisting(path_, true);
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            bytes_.size() > limit.rlim_cur)
+            Fail(EFBIG);
+        // Reserves the space first, so that a full disk fails before anything is overwritten. File systems
+        // that cannot reserve are written without.
+        if (!bytes_.empty() &&
+            ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes_.size())) != 0 &&
+            (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            Fail(errno);
+        if (deferred_ != nullptr)
+            if (const int error = deferred_->Add(FolderOf(target), file.Get()); error != 0)
+                Fail(error);
+        if (const int error = WriteAll(file.Get(), bytes_); error != 0)
+            Fail(error);
+        if (::ftruncate(file.Get(), static_cast<off_t>(bytes_.size())) != 0)
+            Fail(errno);
+        if (deferred_ == nullptr && ::fsync(file.Get()) != 0)
+            Fail(errno);
+        if (file.Close() != 0)
+            Fail(errno);
+    }
+
+    const std::string& path_;
+    std::string_view bytes_;
+    DurabilityBatch* deferred_;
+};
 
 } // namespace
 
@@ -103,33 +442,56 @@ std::string FullPath(const std::string& path) {
 }
 
 std::string CannotOpenMessage(const std::string& path, int error) {
-    return "Cannot open file \"" + FullPath(path) + "\". " + SystemDescription(error);
+    return FileMessage("open", path, SystemDescription(error));
 }
 
 std::string CannotCreateMessage(const std::string& path, int error) {
-    return "Cannot create file \"" + FullPath(path) + "\". " + SystemDescription(error);
+    return FileMessage("create", path, SystemDescription(error));
 }
 
 std::string ReadFileBytes(const std::string& path) {
     const auto fail = [&](int error) { throw Error(CannotOpenMessage(path, error)); };
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0)
-        fail(errno);
+    const auto refuse = [&](const std::string& reason) { throw Error(FileMessage("open", path, reason)); };
+    // Without waiting: opening a named pipe would otherwise wait for a writer. No device becomes the
+    // controlling terminal.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.Get() < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; say what it is rather than "No such device or address".
+        struct stat st {};
+        if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            refuse(kNotRegular);
+        fail(error);
+    }
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0)
         fail(errno);
     // Opening a directory for reading succeeds on Linux; only the read would fail.
     if (S_ISDIR(st.st_mode))
         fail(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        refuse(kNotRegular);
+    if (st.st_size > static_cast<off_t>(kMaxFileBytes))
+        refuse(TooLargeReason());
+    // Reads of a regular file then wait as usual, on every kind of file system.
+    if (::fcntl(file.Get(), F_SETFL, 0) != 0)
+        fail(errno);
     // Others may read along but not write. Only a conflicting lock stops the load: on a file system
     // without locks the file is read unlocked. The lock goes with the descriptor.
     if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         fail(errno);
 
-    std::string bytes;
-    char buffer[64 * 1024];
+    // One byte more than the limit shows a file that has grown since fstat (or whose size the file
+    // system does not tell), without reading the rest of it.
+    std::string bytes(std::min(static_cast<std::size_t>(st.st_size), kMaxFileBytes) + 1, '\0');
+    std::size_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (total == bytes.size()) {
+            if (total > kMaxFileBytes)
+                refuse(TooLargeReason());
+            bytes.resize(std::min(2 * total, kMaxFileBytes + 1));
+        }
+        const ssize_t got = ::read(file.Get(), bytes.data() + total, bytes.size() - total);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -137,67 +499,72 @@ std::string ReadFileBytes(const std::string& path) {
         }
         if (got == 0)
             break;
-        const std::string_view chunk(buffer, static_cast<std::size_t>(got));
         // Nothing after a NUL is ever used.
-        const std::size_t nul = chunk.find('\0');
-        bytes.append(chunk.substr(0, nul));
-        if (nul != std::string_view::npos)
+        const auto chunk = bytes.begin() + static_cast<std::ptrdiff_t>(total);
+        total += static_cast<std::size_t>(got);
+        if (const auto nul = std::find(chunk, bytes.begin() + static_cast<std::ptrdiff_t>(total), '\0');
+            nul != bytes.begin() + static_cast<std::ptrdiff_t>(total)) {
+            total = static_cast<std::size_t>(nul - bytes.begin());
             break;
+        }
     }
+    bytes.resize(total);
     return bytes;
 }
 
-void SaveFileAtomically(const std::string& path, std::string_view bytes) {
-    const auto fail = [&](int error) { throw Error(CannotCreateMessage(path, error)); };
-    if (path.empty())
-        fail(ENOENT);
+void SaveFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred) {
+    Save(path, bytes, deferred).Run();
+}
 
-    const fs::path target = SaveTarget(path);
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        fail(EISDIR);
-    // Renaming would replace a file that may not be written to; refuse as writing in place would.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        fail(errno);
+// --- Deferred durability ------------------------------------------------------------------------------
 
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string base = "." + target.filename().string();
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / (base + TemporarySuffix());
-        // Mode 0666 lets the umask and default ACLs decide, as for any newly created file.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0 && errno != EEXIST)
-            fail(errno);
+DurabilityBatch::~DurabilityBatch() {
+    for (const auto& [device, fileSystem] : fileSystems_)
+        ::close(fileSystem.fd);
+}
+
+int DurabilityBatch::Add(const std::string& folder, int fd) {
+    const std::lock_guard lock(mutex_);
+    if (folders_.count(folder) != 0)
+        return 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    if (fileSystems_.count(st.st_dev) == 0) {
+        // syncfs reports the write-back errors since its descriptor was opened: this one was opened
+        // before anything on this file system was written for the batch.
+        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept < 0)
+            return errno;
+        fileSystems_.emplace(st.st_dev, FileSystem{kept, folder});
     }
-    if (fd < 0)
-        fail(EEXIST);
-    FileDescriptor file(fd);
+    folders_.insert(folder);
+    return 0;
+}
 
-    const auto failRemoving = [&](int error) {
-        ::unlink(temporary.c_str());
-        fail(error);
-    };
-    if (exists && ::fchmod(file.Get(), existing.st_mode & 07777) != 0)
-        failRemoving(errno);
-    if (const int error = WriteAll(file.Get(), bytes); error != 0)
-        failRemoving(error);
-    if (::fsync(file.Get()) != 0)
-        failRemoving(errno);
-    if (file.Close() != 0)
-        failRemoving(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        failRemoving(errno);
+bool DurabilityBatch::Empty() const {
+    const std::lock_guard lock(mutex_);
+    return fileSystems_.empty();
+}
 
-    // Make the rename itself durable; the new file is complete either way, so a failure here is not
-    // reported.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+void DurabilityBatch::SyncAll() {
+    std::map<unsigned long long, FileSystem> fileSystems;
+    {
+        const std::lock_guard lock(mutex_);
+        fileSystems.swap(fileSystems_);
+        folders_.clear();
     }
+    // One syncfs writes out everything of a file system, data and folders alike: measured on 10,000
+    // saves, it took 0.2 s where an fsync of every file and folder took 4 to 54 s.
+    std::string firstFailure;
+    for (const auto& [device, fileSystem] : fileSystems) {
+        if (::syncfs(fileSystem.fd) != 0 && firstFailure.empty())
+            firstFailure = "Cannot make the files saved on the file system of \"" +
+                           FullPath(fileSystem.folder) + "\" durable. " + SystemDescription(errno);
+        ::close(fileSystem.fd);
+    }
+    if (!firstFailure.empty())
+        throw Error(firstFailure);
 }
 
 } // namespace modeshape

@@ -2,19 +2,66 @@
 // the program goes through.
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace modeshape {
 
+// The largest file ReadFileBytes reads: far more than any model file holds (41 lines), little enough that
+// a wrong file chosen by mistake is refused at once instead of filling the memory.
+inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
 // The file's bytes up to its first NUL, read under a shared advisory lock (flock): a writer holding an
-// exclusive lock makes the read fail instead of yielding half a file. Throws CannotOpenMessage.
+// exclusive lock makes the read fail instead of yielding half a file. Anything that is not a regular file
+// (a pipe, a device, a socket, a folder) is refused without waiting for it, and so is a file larger than
+// kMaxFileBytes, of which no more than that is read. Throws CannotOpenMessage or a refusal of that form.
 std::string ReadFileBytes(const std::string& path);
 
-// Writes `bytes` to a temporary file beside the target, syncs it and renames it over the target, so that
-// a failed save leaves any old file intact and no temporary file behind. A symbolic link is followed and
-// kept; an existing file keeps its mode. Throws CannotCreateMessage.
-void SaveFileAtomically(const std::string& path, std::string_view bytes);
+// Saves whose durability is deferred: a save given a batch is atomic as usual (no reader ever sees half a
+// file) but skips its syncs; SyncAll then makes every such save durable at once. Saves on several threads
+// may share one batch.
+class DurabilityBatch {
+    struct FileSystem {
+        int fd;             // of the first file saved on it
+        std::string folder; // that file's folder, for the message
+    };
+
+public:
+    DurabilityBatch() = default;
+    ~DurabilityBatch();
+    DurabilityBatch(const DurabilityBatch&) = delete;
+    DurabilityBatch& operator=(const DurabilityBatch&) = delete;
+
+    // Called by SaveFileAtomically before it writes `fd`, a file it opened in `folder`. Keeps a
+    // descriptor of the first file on each file system, so that SyncAll also sees write-back errors
+    // that happen before it runs. Returns 0 or an errno.
+    int Add(const std::string& folder, int fd);
+    // Syncs every file system written to (syncfs: the data and the folders of every file on it) and
+    // forgets them. Tries every one; throws an Error naming the first that failed.
+    void SyncAll();
+    bool Empty() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::string> folders_;                        // seen already
+    std::map<unsigned long long, FileSystem> fileSystems_; // by device number
+};
+
+// Replaces the file at `path` with `bytes` and keeps what makes it that file: a symbolic link (also a
+// dangling one) is followed and kept, and the file keeps its mode, owner and group. Wherever the folder
+// allows it, the bytes go to a temporary file beside the target that is synced and renamed over it, so a
+// failed save leaves the old file intact and no temporary file behind. A file with more than one name
+// (hard links), extended attributes such as an access control list, or an owner or group the saving user
+// cannot give a new file, and a writable file in a folder that does not allow new files, are written in
+// place instead, after checking that the bytes will fit. A named pipe or a character device is written
+// directly (a pipe without a reader is refused at once); other files that are not regular are refused.
+// With `deferred`, the syncs are left to deferred->SyncAll(). Throws CannotCreateMessage or a refusal
+// of that form.
+void SaveFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred = nullptr);
 
 // The full path of a file as the error messages name it: absolute and without "." or "..".
 std::string FullPath(const std::string& path);

@@ -56,6 +56,8 @@ std::string LineList::Text() const {
     return text;
 }
 
-void LineList::SaveToFile(const std::string& path) const { SaveFileAtomically(path, Text()); }
+void LineList::SaveToFile(const std::string& path, DurabilityBatch* deferred) const {
+    SaveFileAtomically(path, Text(), deferred);
+}
 
 } // namespace modeshape

@@ -7,9 +7,12 @@
 
 namespace modeshape {
 
+class DurabilityBatch;
+
 class LineList {
 public:
     // A line is read with at most this many bytes; the file format is 8-bit text, one byte a character.
+    // Reading a model refuses a longer line rather than cutting it (ReadModel).
     static constexpr std::size_t kMaxLineLength = 4096;
 
     void Clear();
@@ -23,15 +26,15 @@ public:
     // without a line end still counts; a text ending in a line end has no empty line after it.
     void LoadFromText(std::string_view text);
     // Clears first (also when the file cannot be opened), then loads the file's bytes as LoadFromText.
-    // The file is read under a shared advisory lock (flock): a writer holding an exclusive lock makes
-    // the open fail instead of yielding half a file.
+    // The file is read as ReadFileBytes reads it: under a shared advisory lock, and only a regular file
+    // of at most kMaxFileBytes.
     void LoadFromFile(const std::string& path);
 
     // Every line followed by CR LF and nothing else.
     std::string Text() const;
-    // Writes Text() to a temporary file beside the target, syncs it and renames it over the target, so
-    // that a failed save leaves any old file intact and no temporary file behind.
-    void SaveToFile(const std::string& path) const;
+    // Saves Text() with SaveFileAtomically: a failed save leaves any old file intact and no temporary
+    // file behind. With `deferred`, the syncs are left to deferred->SyncAll().
+    void SaveToFile(const std::string& path, DurabilityBatch* deferred = nullptr) const;
 
 private:
     std::vector<std::string> lines_;

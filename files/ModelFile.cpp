@@ -1,5 +1,6 @@
 #include "ModelFile.h"
 
+#include "AtomicFile.h"
 #include "analysis/AnalysisState.h"
 #include "numeric/Conversions.h"
 
@@ -10,6 +11,15 @@ bool InRange(int storeyCount) { return storeyCount >= MinStoreys && storeyCount 
 
 std::string RangeText() {
     return "a model has " + std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys";
+}
+
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// A longer line would be cut where LineList::Get reads it, silently changing the value it holds.
+void CheckLength(const LineList& lines, int index, const std::string& path) {
+    const std::size_t length = lines.Lines()[static_cast<std::size_t>(index)].size();
+    if (length > LineList::kMaxLineLength)
+        throw Error(LongLineMessage(index + 1, length, path));
 }
 } // namespace
 
@@ -23,8 +33,18 @@ void FillModel(LineList& lines, int storeyCount, const CellText& cellText) {
     lines.Clear();
     lines.Append(std::to_string(storeyCount));
     for (const int column : {kMassColumn, kStiffColumn})
-        for (int row = 1; row <= storeyCount; ++row)
-            lines.Append(cellText(column, row));
+        for (int row = 1; row <= storeyCount; ++row) {
+            std::string text = cellText(column, row);
+            // Such a file could not be loaded again either.
+            if (text.size() > LineList::kMaxLineLength)
+                throw Error(
+                    "Cannot save a model whose " + std::string(column == kMassColumn ? "mass" : "stiffness") +
+                        " text of storey " + std::to_string(row) + " has " + std::to_string(text.size()) +
+                        " characters; a line of a model file holds at most " +
+                        std::to_string(LineList::kMaxLineLength),
+                    CellLocation{column, row});
+            lines.Append(std::move(text));
+        }
 }
 
 void SaveModel(const std::string& path, LineList& lines, int storeyCount, const CellText& cellText) {
@@ -32,18 +52,41 @@ void SaveModel(const std::string& path, LineList& lines, int storeyCount, const 
     lines.SaveToFile(path);
 }
 
-ModelTexts ReadModel(const LineList& lines) {
+std::string ExtraLinesMessage(int storeyCount, int lines) {
+    const std::string n = std::to_string(storeyCount);
+    return "The model file holds " + std::to_string(lines) + " lines after its storey count of " + n +
+           ", which calls for " + std::to_string(2 * storeyCount) + " (" + n + " masses, then " + n +
+           " stiffnesses)";
+}
+
+std::string LongLineMessage(int line, std::size_t length, const std::string& path) {
+    return "Line " + std::to_string(line) + " of the model file" +
+           (path.empty() ? std::string() : " \"" + FullPath(path) + "\"") + " has " + std::to_string(length) +
+           " characters; a line holds at most " + std::to_string(LineList::kMaxLineLength);
+}
+
+ModelTexts ReadModel(const LineList& lines, const std::string& path) {
+    if (lines.Count() > 0)
+        CheckLength(lines, 0, path);
     const int count = ParseInteger(lines.Get(0));
     // Clamping would fill the grid from lines of the wrong kind (masses as stiffnesses).
     if (!InRange(count))
         throw Error(StoreyCountMessage(count));
+    // So would a count that is too small for the file; empty lines at its end do no harm.
+    int last = lines.Count() - 1;
+    while (last > 2 * count && IsBlank(lines.Lines()[static_cast<std::size_t>(last)]))
+        --last;
+    if (last > 2 * count)
+        throw Error(ExtraLinesMessage(count, last));
+    for (int i = 1; i <= last; ++i)
+        CheckLength(lines, i, path);
     return ModelTexts::FromCells(
         count, [&](int column, int row) { return lines.Get(column == kMassColumn ? row : count + row); });
 }
 
 ModelTexts LoadModel(const std::string& path, LineList& lines) {
     lines.LoadFromFile(path);
-    return ReadModel(lines);
+    return ReadModel(lines, path);
 }
 
 } // namespace modeshape

@@ -14,14 +14,20 @@ namespace modeshape {
 void SaveModel(const std::string& path, LineList& lines, int storeyCount, const CellText& cellText);
 
 // Loads the file into `lines` and reads the model from it: the storey count (2..20) and the cell texts. Lines
-// the file does not have read as "". Throws for a file that cannot be opened, a first line that is not an
-// integer, and a storey count outside 2..20; `lines` then holds whatever was loaded.
+// the file does not have read as "" (a short file leaves empty cells). Throws for a file that cannot be
+// opened or is refused (ReadFileBytes), a first line that is not an integer, a storey count outside 2..20,
+// more lines than the count calls for (empty lines at the end aside), and a line longer than
+// LineList::kMaxLineLength; `lines` then holds whatever was loaded.
 ModelTexts LoadModel(const std::string& path, LineList& lines);
 
-// The two halves of the above, without the file.
+// The two halves of the above, without the file. `path`, when given, is named in the messages.
 void FillModel(LineList& lines, int storeyCount, const CellText& cellText);
-ModelTexts ReadModel(const LineList& lines);
+ModelTexts ReadModel(const LineList& lines, const std::string& path = {});
 
 std::string StoreyCountMessage(int storeyCount);
+// `lines` is the number of lines after the count, up to the last one that is not empty.
+std::string ExtraLinesMessage(int storeyCount, int lines);
+// `line` counts from 1, as an editor shows it.
+std::string LongLineMessage(int line, std::size_t length, const std::string& path);
 
 } // namespace modeshape

@@ -25,9 +25,10 @@ void FillResults(LineList& lines, const AnalysisState& s, char decimalSeparator)
     }
 }
 
-void SaveResults(const std::string& path, LineList& lines, const AnalysisState& s, char decimalSeparator) {
+void SaveResults(const std::string& path, LineList& lines, const AnalysisState& s, char decimalSeparator,
+                 DurabilityBatch* deferred) {
     FillResults(lines, s, decimalSeparator);
-    lines.SaveToFile(path);
+    lines.SaveToFile(path, deferred);
 }
 
 } // namespace modeshape

@@ -15,8 +15,10 @@ inline constexpr const char* kNoCompleteResults = "There are no complete results
 
 // Writes the results of the last calculation that ran to its end (s.CompleteStoreys() storeys, whatever
 // the storey count has been changed to since), replacing any existing file. Throws kNoCompleteResults,
-// leaving `lines` and the file untouched, when there is no such calculation.
-void SaveResults(const std::string& path, LineList& lines, const AnalysisState& s, char decimalSeparator);
+// leaving `lines` and the file untouched, when there is no such calculation. With `deferred`, the syncs
+// are left to deferred->SyncAll().
+void SaveResults(const std::string& path, LineList& lines, const AnalysisState& s, char decimalSeparator,
+                 DurabilityBatch* deferred = nullptr);
 
 // The lines of the result file, without saving them; throws like SaveResults.
 void FillResults(LineList& lines, const AnalysisState& s, char decimalSeparator);

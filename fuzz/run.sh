@@ -7,13 +7,14 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DMODESHAPE_FUZZ=ON -DMODESHAPE_BUILD_APP=OFF \
   -DMODESHAPE_BUILD_BENCH=OFF
-cmake --build build-fuzz -j 2 --target fuzz_model fuzz_conversions
+cmake --build build-fuzz -j 2 --target fuzz_model fuzz_conversions fuzz_spectrum
 mkdir -p build-fuzz/fuzz-artifacts
 declare -A options=(
   [model]="-max_len=8192"
   [conversions]="-max_len=256 -dict=fuzz/conversions.dict"
+  [spectrum]="-max_len=1024 -dict=fuzz/spectrum.dict"
 )
-for target in model conversions; do
+for target in model conversions spectrum; do
   work=build-fuzz/fuzz-corpus/$target
   mkdir -p "$work"
   # shellcheck disable=SC2086

@@ -1,5 +1,6 @@
 #include "Conversions.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -195,6 +196,12 @@ std::int32_t ParseInteger(std::string_view text) {
     if (!negative && magnitude == kLimit)
         return fail();
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::string FormatShortest(Real value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace modeshape

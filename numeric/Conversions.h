@@ -22,6 +22,10 @@ std::string FormatFixed(Real value, int decimals, char decimalSeparator);
 // Throws "'%s' is not a valid integer value".
 std::int32_t ParseInteger(std::string_view text);
 
+// The shortest text that a correctly rounded reader (std::from_chars) reads back as the same Real, '.' as
+// separator, exponent form when shorter: 0.08, 8, 1e-05, inf, nan. For messages and texts read again.
+std::string FormatShortest(Real value);
+
 std::string InvalidFloatMessage(std::string_view text);
 std::string InvalidIntegerMessage(std::string_view text);
 

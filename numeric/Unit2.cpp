@@ -134,81 +134,35 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
     Warn(kNoConvergence);
 }
 
-namespace {
-
-bool RowFinite(const Real* row, int n) {
-    bool finite = true;
-    for (int l = 1; l <= n; ++l)
-        finite &= std::fabs(row[l]) <= std::numeric_limits<Real>::max();
-    return finite;
-}
-
-} // namespace
-
 void GaussJordan(matrx2& a, int n, std::span<Real> b) {
     // U[k]: how often column k has been the pivot column; R[i], C[i]: the pivot of step i.
     std::array<int, kGaussJordanMaxOrder + 1> U{};
     std::array<int, kGaussJordanMaxOrder + 1> R{};
     std::array<int, kGaussJordanMaxOrder + 1> C{};
+    // Kept from step to step: when no element qualifies (only NaN is not >= 0), the last pivot is
+    // taken again, its column counts twice and the scans after it warn.
     int pr = 0;
     int pc = 0;
 
-    // The columns not yet pivoted, in increasing order. While every pivot column has been a new one,
-    // the rows and columns the scan looks at are exactly these, so it can skip the others; once a column
-    // comes round again (which also has to warn) the full scan takes over.
-    std::array<int, kGaussJordanMaxOrder> unused{};
-    int unusedCount = n;
-    for (int k = 1; k <= n; ++k)
-        unused[k - 1] = k;
-    bool fullScan = false;
-    // Set after the first step: by then every element of rows 1..n has been stored through a check or
-    // computed exactly from checked ones, so it is finite.
-    bool rowsFinite = false;
-
     for (int i = 1; i <= n; ++i) {
         Real L = 0.0;
-        if (!fullScan) {
-            for (int uj = 0; uj < unusedCount; ++uj) {
-                const int j = unused[uj];
-                const Real* row = a[j];
-                for (int uk = 0; uk < unusedCount; ++uk) {
-                    const int k = unused[uk];
-                    if (std::fabs(row[k]) >= L) {
-                        L = std::fabs(row[k]);
+        for (int j = 1; j <= n; ++j) {
+            if (U[j] == 1)
+                continue;
+            for (int k = 1; k <= n; ++k) {
+                if (U[k] == 0) {
+                    // Greater-or-equal: of equal candidates the last one scanned wins.
+                    if (std::fabs(a[j][k]) >= L) {
+                        L = std::fabs(a[j][k]);
                         pr = j;
                         pc = k;
                     }
-                }
-            }
-        } else {
-            for (int j = 1; j <= n; ++j) {
-                if (U[j] == 1)
-                    continue;
-                for (int k = 1; k <= n; ++k) {
-                    if (U[k] == 0) {
-                        // Greater-or-equal: of equal candidates the last one scanned wins.
-                        if (std::fabs(a[j][k]) >= L) {
-                            L = std::fabs(a[j][k]);
-                            pr = j;
-                            pc = k;
-                        }
-                    } else if (U[k] > 1) {
-                        Warn(kSingularMatrix);
-                    }
+                } else if (U[k] > 1) {
+                    Warn(kSingularMatrix);
                 }
             }
         }
         ++U[pc];
-        if (!fullScan) {
-            const auto end = unused.begin() + unusedCount;
-            const auto chosen = std::find(unused.begin(), end, pc);
-            if (chosen == end) {
-                fullScan = true;
-            } else {
-                std::copy(chosen + 1, end, chosen);
-                --unusedCount;
-            }
-        }
 
         if (pr != pc) {
             for (int l = 1; l <= n; ++l)
@@ -226,27 +180,15 @@ void GaussJordan(matrx2& a, int n, std::span<Real> b) {
             a[pc][l] = Store(static_cast<Ext>(a[pc][l]) * r);
         b[pc] = Store(static_cast<Ext>(b[pc]) * r);
 
-        // Every element of the pivot row has just been stored through a check, so it is finite.
-        const Real* pivotRow = a[pc];
         for (int ll = 1; ll <= n; ++ll) {
             if (ll == pc)
                 continue;
-            Real* row = a[ll];
-            const Real f = row[pc];
-            row[pc] = 0.0;
-            if (f == 0.0 && (rowsFinite || RowFinite(row, n))) {
-                // A zero factor times a finite element is an exact (signed) zero, so the subtraction is
-                // exact too: double arithmetic gives the bits of the extended formula and cannot fault.
-                // This is the common case: the mode shape recovery passes diagonal matrices.
-                for (int l = 1; l <= n; ++l)
-                    row[l] = row[l] - pivotRow[l] * f;
-            } else {
-                for (int l = 1; l <= n; ++l)
-                    row[l] = Store(static_cast<Ext>(row[l]) - static_cast<Ext>(pivotRow[l]) * f);
-            }
+            const Real f = a[ll][pc];
+            a[ll][pc] = 0.0;
+            for (int l = 1; l <= n; ++l)
+                a[ll][l] = Store(static_cast<Ext>(a[ll][l]) - static_cast<Ext>(a[pc][l]) * f);
             b[ll] = Store(static_cast<Ext>(b[ll]) - static_cast<Ext>(b[pc]) * f);
         }
-        rowsFinite = true;
     }
 
     for (int l = n; l >= 1; --l) {

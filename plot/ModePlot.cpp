@@ -34,10 +34,28 @@ int StoreyY(int storey, int storeys) {
     return RoundHalfEven(kGroundY - static_cast<long double>(kSpan * storey) / storeys);
 }
 
-int DotX(double component, int scale) {
-    if (std::isnan(component))
-        return kAxisX;
-    return RoundHalfEven(kAxisX - static_cast<long double>(scale) * component);
+namespace {
+int ScaledDotX(double component, long double scale) {
+    const long double x = kAxisX - scale * component;
+    return std::isnan(x) ? kAxisX : RoundHalfEven(x);
+}
+} // namespace
+
+int DotX(double component, int scale) { return ScaledDotX(component, scale); }
+
+long double ShapeFit(std::span<const double> shape, int storeys, int peakScale) {
+    long double farthest = 0.0L;
+    bool fits = true;
+    for (int i = 1; i <= storeys; ++i) {
+        // Both sides of the swing: halves round to even, so they can differ by a pixel.
+        for (const int scale : {peakScale, -peakScale})
+            fits = fits && std::abs(DotX(shape[i], scale) - kAxisX) <= kFitReach;
+        if (std::isfinite(shape[i]))
+            farthest = std::max(farthest, std::abs(static_cast<long double>(shape[i])));
+    }
+    if (fits || farthest == 0.0L)
+        return 1.0L;
+    return kFitReach / (std::abs(static_cast<long double>(peakScale)) * farthest);
 }
 
 void DrawBackground(Canvas& canvas) {
@@ -79,8 +97,9 @@ void Finish(Canvas& canvas) {
 
 void DrawStaticShape(Canvas& canvas, std::span<const double> shape, int storeys) {
     DrawBackground(canvas);
+    const long double scale = kStaticScale * ShapeFit(shape, storeys, kStaticScale);
     for (int i = 1; i <= storeys; ++i) {
-        const int x = DotX(shape[i], kStaticScale);
+        const int x = ScaledDotX(shape[i], scale);
         const int y = StoreyY(i, storeys);
         Dot(canvas, x, y);
         canvas.LineTo(x, y);
@@ -91,8 +110,9 @@ void DrawStaticShape(Canvas& canvas, std::span<const double> shape, int storeys)
 
 void DrawAnimationShape(Canvas& canvas, std::span<const double> shape, int storeys, int scale) {
     DrawBackground(canvas);
+    const long double reduced = scale * ShapeFit(shape, storeys, kAnimationPeak);
     for (int i = 1; i <= storeys; ++i) {
-        const int x = DotX(shape[i], scale);
+        const int x = ScaledDotX(shape[i], reduced);
         const int y = StoreyY(i, storeys);
         canvas.LineTo(x, y);
         Dot(canvas, x, y);

@@ -15,22 +15,33 @@ inline constexpr int kPlotHeight = 300;
 inline constexpr int kAxisX = 90;
 inline constexpr int kStaticScale = 50;
 
-// The animation's amplitude steps by kAnimationStep and turns once past +-kAnimationTurn.
+// The animation's amplitude steps by kAnimationStep and turns once past +-kAnimationTurn, so that it
+// swings out to +-kAnimationPeak.
 inline constexpr int kAnimationStep = 5;
 inline constexpr int kAnimationTurn = 50;
+inline constexpr int kAnimationPeak = kAnimationTurn + kAnimationStep;
+
+// How far a dot's centre may lie from the axis with the whole dot inside the frame.
+inline constexpr int kFitReach = 85;
 
 // y of storey i of n: round(280 - 260 i / n), halves to even.
 int StoreyY(int storey, int storeys);
 // x of a dot: round(90 - scale * component), halves to even; a positive component moves it left.
 int DotX(double component, int scale);
 
+// The factor a shape is drawn reduced by so that all its dots stay inside the frame at `peakScale`: 1
+// (today's pixels) when every dot already fits, otherwise the factor that puts the farthest dot at the edge.
+long double ShapeFit(std::span<const double> shape, int storeys, int peakScale);
+
 // Frame, axis, ground and hatch; leaves a red pen at the foot of the axis.
 void DrawBackground(Canvas& canvas);
 
-// shape[1..storeys] drawn at scale 50: dot, then the red line to it, then the blue line from the axis.
+// shape[1..storeys] drawn at scale 50 (reduced to fit): dot, then the red line to it, then the blue line
+// from the axis.
 void DrawStaticShape(Canvas& canvas, std::span<const double> shape, int storeys);
 
-// One animation frame at `scale`: the red line first, then the dot, then the blue line.
+// One animation frame at `scale`: the red line first, then the dot, then the blue line. A shape that would
+// leave the frame at the peak of the swing is reduced by one factor for the whole swing.
 void DrawAnimationShape(Canvas& canvas, std::span<const double> shape, int storeys, int scale);
 
 // Amplitude of the animation; never reset while the program runs.

@@ -9,13 +9,6 @@
 namespace modeshape {
 namespace {
 
-ModelTexts Uniform(int n, const std::string& mass, const std::string& stiff) {
-    ModelTexts b;
-    b.mass.assign(n, mass);
-    b.stiff.assign(n, stiff);
-    return b;
-}
-
 TEST(AccuracyTest, UniformBuildingsMatchTheClosedForm) {
     // omega_j = 2 sqrt(k/m) sin((2j-1) pi / (2(2n+1))) for equal masses and stiffnesses.
     const double m = 2.5;
@@ -23,7 +16,7 @@ TEST(AccuracyTest, UniformBuildingsMatchTheClosedForm) {
     for (int n = 2; n <= MaxStoreys; ++n) {
         SCOPED_TRACE(n);
         AnalysisState s;
-        ASSERT_NO_THROW(test::RunAll(s, Uniform(n, "2.5", "1000")));
+        ASSERT_NO_THROW(test::RunAll(s, test::Uniform(n, "2.5", "1000")));
         for (int j = 1; j <= n; ++j) {
             const long double omega =
                 2.0L * std::sqrt(static_cast<long double>(k) / m) *
@@ -35,17 +28,10 @@ TEST(AccuracyTest, UniformBuildingsMatchTheClosedForm) {
 }
 
 TEST(AccuracyTest, RandomBuildingsSatisfyTheEigenproblem) {
-    std::mt19937 rng(20261215);
-    std::uniform_real_distribution<double> massDist(50.0, 900.0);
-    std::uniform_real_distribution<double> stiffDist(1e4, 2e6);
-    std::uniform_int_distribution<int> storeys(MinStoreys, MaxStoreys);
+    test::RandomBuildings buildings(20261215);
     for (int trial = 0; trial < 200; ++trial) {
-        const int n = storeys(rng);
-        ModelTexts b;
-        for (int i = 0; i < n; ++i) {
-            b.mass.push_back(std::to_string(massDist(rng)));
-            b.stiff.push_back(std::to_string(stiffDist(rng)));
-        }
+        const ModelTexts b = buildings.Next();
+        const int n = static_cast<int>(b.mass.size());
         SCOPED_TRACE(trial);
         AnalysisState s;
         ASSERT_NO_THROW(test::RunAll(s, b));

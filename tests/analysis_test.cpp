@@ -40,6 +40,19 @@ TEST(DefaultModelTest, RotationsPeriodsAndFirstMode) {
     EXPECT_EQ(s.CompletedStoreys, 12);
 }
 
+TEST(DefaultModelTest, WrittenWithAnotherSeparatorReadsTheSame) {
+    for (const char separator : {',', '.', '\''}) {
+        const ModelTexts local = WithDecimalSeparator(DefaultModel, separator);
+        ASSERT_EQ(local.Storeys(), 12);
+        EXPECT_EQ(local.Cell(kMassColumn, 1), std::string("473") + separator + "900");
+        EXPECT_EQ(local.Cell(kStiffColumn, 1), std::string("1") + separator + "427E+06");
+        for (int i = 1; i <= 12; ++i)
+            for (const int column : {kMassColumn, kStiffColumn})
+                EXPECT_EQ(ParseReal(local.Cell(column, i), separator),
+                          ParseReal(DefaultModel.Cell(column, i), '.'));
+    }
+}
+
 TEST(DefaultModelTest, SolverReturnsAtTheTestOfSweepNine) {
     // Sweep 8 still rotates, sweep 9 finds nothing left: the count after each sweep count limit shows it.
     AnalysisState s;
@@ -163,14 +176,97 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
     ::testing::Values(FaultCase{"ZeroMass", {{"1", "0", "1"}, {"1", "1", "1"}}, kDivisionByZero},
                       FaultCase{"ZeroTopMass", {{"1", "0"}, {"1", "1"}}, kDivisionByZero},
-                      FaultCase{"ZeroMassAndStiffness", {{"0", "1"}, {"0", "0"}}, kInvalidOperation},
                       FaultCase{"NegativeMass", {{"1", "-1"}, {"1", "1"}}, kInvalidOperation},
                       FaultCase{"NegativeBottomMass", {{"-2", "1", "1"}, {"1", "1", "1"}}, kInvalidOperation},
-                      // Zero stiffness everywhere: the matrix is zero, so are the eigenvalues.
-                      FaultCase{"ZeroEigenvalue", {{"1", "1"}, {"0", "0"}}, kDivisionByZero},
-                      FaultCase{"NegativeEigenvalue", {{"1", "1"}, {"-1", "-1"}}, kInvalidOperation},
                       FaultCase{"QuotientOverflows", {{"1E-300", "1"}, {"1E+300", "1"}}, kOverflow}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct StiffnessCase {
+    const char* name;
+    ModelTexts building;
+    char separator;
+    CellLocation cell;
+    std::string message;
+};
+
+std::string ZeroStiffness(int storey) {
+    return "The stiffness of storey " + std::to_string(storey) + " is 0; a storey stiffness must be positive";
+}
+std::string NegativeStiffness(int storey) {
+    return "The stiffness of storey " + std::to_string(storey) +
+           " is negative; a storey stiffness must be positive";
+}
+
+TEST(StiffnessTest, ZeroOrNegativeIsRefusedBeforeAnythingIsCalculated) {
+    const std::vector<std::string> fiveMasses(5, "100");
+    const StiffnessCase cases[] = {
+        // A building standing on nothing: used to give a first period of about 2E+07 as a normal result.
+        {"bottom storey",
+         {fiveMasses, {"0", "1E+05", "1E+05", "1E+05", "1E+05"}},
+         '.',
+         {kStiffColumn, 1},
+         ZeroStiffness(1)},
+        {"middle storey",
+         {fiveMasses, {"1E+05", "1E+05", "0", "1E+05", "1E+05"}},
+         '.',
+         {kStiffColumn, 3},
+         ZeroStiffness(3)},
+        {"top storey", {{"1", "1", "1"}, {"1", "1", "0.0"}}, '.', {kStiffColumn, 3}, ZeroStiffness(3)},
+        {"all zero", {{"1", "1"}, {"0", "0"}}, '.', {kStiffColumn, 1}, ZeroStiffness(1)},
+        {"negative", {{"1", "1"}, {"-1", "-1"}}, '.', {kStiffColumn, 1}, NegativeStiffness(1)},
+        {"negative above good ones",
+         {{"1", "1", "1"}, {"1", "1", "-2.5E3"}},
+         '.',
+         {kStiffColumn, 3},
+         NegativeStiffness(3)},
+        {"minus zero", {{"1", "1"}, {"1", "-0"}}, '.', {kStiffColumn, 2}, ZeroStiffness(2)},
+        {"lone full stop", {{"1", "1"}, {"1", "."}}, '.', {kStiffColumn, 2}, ZeroStiffness(2)},
+        {"lone comma", {{"1", "1"}, {",", "1"}}, ',', {kStiffColumn, 1}, ZeroStiffness(1)},
+        {"below the smallest Real", {{"1", "1"}, {"1", "1E-400"}}, '.', {kStiffColumn, 2}, ZeroStiffness(2)},
+        // Rows go upwards, stiffness before mass: the first fault in that order is the one reported.
+        {"zero stiffness before a bad mass in its row",
+         {{"x", "1"}, {"0", "1"}},
+         '.',
+         {kStiffColumn, 1},
+         ZeroStiffness(1)},
+        {"zero stiffness before a zero mass in its row",
+         {{"0", "1"}, {"0", "0"}},
+         '.',
+         {kStiffColumn, 1},
+         ZeroStiffness(1)},
+        {"a bad mass below the zero stiffness",
+         {{"x", "1"}, {"1", "0"}},
+         '.',
+         {kMassColumn, 1},
+         "'x' is not a valid floating point value"},
+        {"a bad stiffness text stays a parse error",
+         {{"1", "1"}, {"1", "0x"}},
+         '.',
+         {kStiffColumn, 2},
+         "'0x' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisState s;
+        RunAll(s, ModelTexts{{"1", "1"}, {"1", "1"}}); // an earlier, complete calculation
+        try {
+            RunAll(s, c.building, c.separator);
+            ADD_FAILURE() << "expected " << c.message;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.Cell(), c.cell);
+        }
+        // Refused while reading the cells: nothing was resized or calculated.
+        EXPECT_EQ(s.SysMatrix.Rows(), 3);
+        EXPECT_EQ(s.CompleteStoreys(), 2);
+    }
+}
+
+TEST(StiffnessTest, TheSmallestPositiveStiffnessIsCalculated) {
+    AnalysisState s;
+    EXPECT_NO_THROW(RunAll(s, ModelTexts{{"1", "1"}, {"1", "4.9E-324"}}));
+    EXPECT_EQ(s.CompleteStoreys(), 2);
+}
 
 TEST(PrepareSystemTest, ResizesBeforeFailingAndKeepsTheNewSize) {
     AnalysisState s;
@@ -194,7 +290,7 @@ TEST(AnalysisStateTest, CompleteStoreysAreThoseOfTheLastFinishedCalculation) {
     EXPECT_EQ(s.CompleteStoreys(), 12);
 
     // A calculation that fails after resizing leaves no complete results behind.
-    EXPECT_THROW(RunAll(s, ModelTexts{{"1", "1", "1"}, {"1", "0", "1"}}), Error);
+    EXPECT_THROW(RunAll(s, ModelTexts{{"1", "0", "1"}, {"1", "1", "1"}}), Error);
     EXPECT_EQ(s.CompleteStoreys(), 0);
 
     RunAll(s, DefaultModel);

@@ -66,6 +66,26 @@ TEST_F(AppFilesTest, OpenModelWithAnotherCountAndUnicodeTexts) {
     EXPECT_EQ(ReadBytes(copy), "3\r\n1\r\n2\r\n质量\r\n4\r\n5\r\n6\r\n");
 }
 
+TEST_F(AppFilesTest, OpenEmptiesTheRowsBeyondTheLoadedModel) {
+    TForm1& f = Open(); // the 12-storey example is in the grid
+    const std::string path = folder / "three.dat";
+    WriteBytes(path, "3\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n");
+    answers.push_back(QString::fromStdString(path));
+    f.N6->trigger();
+    ASSERT_TRUE(errors.empty());
+    f.SpinEdit1->setValue(12);
+    for (int i = 4; i <= 12; ++i) {
+        EXPECT_EQ(Cell(f.StringGrid1, 1, i), "") << i;
+        EXPECT_EQ(Cell(f.StringGrid1, 2, i), "") << i;
+    }
+    // Calc does not compute a building made of two models: it stops at the first empty cell.
+    f.Button2->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "'' is not a valid floating point value.");
+    EXPECT_EQ(f.StringGrid1->currentRow(), 3);
+    EXPECT_EQ(f.StringGrid1->currentColumn(), 1); // storey 4, stiffness: parsed before the mass
+}
+
 TEST_F(AppFilesTest, BadModelFilesChangeNothing) {
     TForm1& f = Open();
     const struct {
@@ -116,15 +136,19 @@ TEST_F(AppFilesTest, SaveResultWritesTheLastCompleteCalculation) {
                                "1.0000000 -0.6180340 \r\n");
 }
 
-TEST_F(AppFilesTest, SaveResultRefusesWithoutACompleteCalculation) {
+TEST_F(AppFilesTest, SaveResultRefusesWithoutACompleteCalculationBeforeAskingForAName) {
     ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
-    TForm1& f = Open(); // the example fails to parse under ','
+    TForm1& f = Open();
+    Calculate({"1", "0"}, {"1", "1"}); // fails in the assembly: no complete results remain
     errors.clear();
     const std::string path = folder / "none.out";
     answers.push_back(QString::fromStdString(path));
     f.N4->trigger();
     ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "There are no complete results to save; run Calc first.");
+    EXPECT_TRUE(dialogs.empty()); // no file name asked for
     EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(f.N4->isEnabled()); // the item stays, and says why it cannot save
 
     // With ',' the result file uses it too.
     Calculate({"1", "1"}, {"1", "1"});

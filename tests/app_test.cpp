@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "numeric/Conversions.h"
+#include "numeric/Error.h"
 #include "plot/ModePlot.h"
 
 #include <QAction>
@@ -10,9 +11,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace modeshape::test {
 namespace {
@@ -149,10 +153,10 @@ TEST_F(AppTest, MenusCarryTheirCaptionsWithoutAccessKeys) {
     ASSERT_EQ(menus.size(), 3);
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"File", {"Open Model", "Save Model", "Export Drawing…", "Export Mode Sheet…", "Quit"}},
-        {"Calc", {"Calc", "Animation", "Save Result"}},
+        {"Calc", {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…"}},
         {"Help", {"About Me"}},
     };
-    const QStringList names[] = {{"N6", "N7", "N13", "N14", "N8"}, {"N3", "N5", "N4"}, {"N10"}};
+    const QStringList names[] = {{"N6", "N7", "N13", "N14", "N8"}, {"N3", "N5", "N4", "N11", "N12"}, {"N10"}};
     const QString menuNames[] = {"N1", "N2", "N9"};
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(menus[m]->text(), expected[m].first);
@@ -196,9 +200,9 @@ TEST_F(AppTest, SecondModeShowsItsPeriodAndFrequency) {
     EXPECT_EQ(f.Edit1->text(), "0.477");
     EXPECT_EQ(f.Edit2->text(), "2.096");
     EXPECT_EQ(f.PanelText(3), "1.408"); // the status bar keeps the first period
-    const AnalysisState& s = Unit1::State;
-    EXPECT_EQ(Cell(f.StringGrid2, 1, 12),
-              QString::fromStdString(FormatFixed(s.NormShape[s.ModeOrder[2]][12], 3, '.')));
+    // docs/examples/twelve-storey.out: mode 2 at storey 12 is 1.0000000.
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 12), "1.000");
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 4), "-0.977");
 }
 
 TEST_F(AppTest, SpinBoxFollowsTheStoreyCountAndKeepsHiddenRows) {
@@ -265,15 +269,69 @@ TEST_F(AppTest, CalcWithAnEmptyRowFailsAndKeepsWhatItChanged) {
     EXPECT_NE(f.Edit1->text(), "1.408");
 }
 
-TEST_F(AppTest, ZeroMassFailsInTheAssemblyBeforeTheListIsRefilled) {
-    TForm1& f = Open();
-    f.StringGrid1->SetCell(1, 3, "0");
-    f.Button2->click();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Floating point division by zero.");
-    EXPECT_EQ(f.ComboBox1->count(), 12);
-    EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(f.PanelText(5), "366");
+int ColouredPixels(const QImage& image) {
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            coloured += At(image, x, y) == kRedPx || At(image, x, y) == kBluePx;
+    return coloured;
+}
+
+// After a Calc that fails once the stages have begun, nothing of the earlier calculation is on screen.
+void ExpectNoResultsShown(const TForm1& f, const QImage& picture) {
+    EXPECT_EQ(f.ComboBox1->count(), 0);
+    EXPECT_EQ(f.Edit1->text(), "");
+    EXPECT_EQ(f.Edit2->text(), "");
+    for (int i = 1; i < f.StringGrid2->RowCount(); ++i)
+        EXPECT_EQ(f.StringGrid2->Cell(1, i), "") << i;
+    for (const int panel : {1, 3, 5})
+        EXPECT_EQ(f.PanelText(panel), "") << panel;
+    EXPECT_EQ(f.PanelText(2), "First Period");
+    // The bare axis and ground: no dot, no line of a shape.
+    ASSERT_EQ(picture.size(), QSize(180, 300));
+    EXPECT_EQ(ColouredPixels(picture), 0);
+    EXPECT_EQ(At(picture, 90, 150), kBlackPx);
+}
+
+TEST_F(AppTest, FailedCalcLeavesNoFigureOfTheEarlierCalculation) {
+    const struct {
+        const char* name;
+        std::vector<QString> mass, stiff;
+    } rows[] = {
+        // Fails while the matrix is assembled, before the mode list is refilled.
+        {"zero mass", {"1", "0", "1"}, {"1", "1", "1"}},
+        // Every element underflows to 0: the solver runs (no rotation), the periods divide by zero.
+        {"vanishing matrix", {"1E300", "1E300"}, {"1E-300", "1E-300"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        errors.clear();
+        TForm1& f = Open();
+        f.ComboBox1->setCurrentIndex(1);
+        Q_EMIT f.ComboBox1->activated(1);
+        f.Button3->click(); // animating
+        Calculate(r.mass, r.stiff);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "Floating point division by zero.");
+        EXPECT_EQ(Unit1::State.CompleteStoreys(), 0);
+        ExpectNoResultsShown(f, Picture());
+        EXPECT_EQ(f.StringGrid2->RowCount(), static_cast<int>(r.mass.size()) + 1);
+        // The next frame of the animation has no shape to draw either.
+        f.Timer1Timer();
+        EXPECT_EQ(ColouredPixels(Picture()), 0);
+        f.Button3->click();
+
+        // A good model brings every display back.
+        Calculate({"1", "1"}, {"1", "1"});
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(f.ComboBox1->count(), 2);
+        EXPECT_EQ(f.Edit1->text(), "10.166");
+        EXPECT_EQ(f.PanelText(1), "2");
+        EXPECT_EQ(f.PanelText(3), "10.166");
+        EXPECT_EQ(f.PanelText(5), "1");
+        EXPECT_EQ(Cell(f.StringGrid2, 1, 1), "0.618");
+        EXPECT_GT(ColouredPixels(Picture()), 0);
+    }
 }
 
 TEST_F(AppTest, TwoStoreyBuilding) {
@@ -315,22 +373,23 @@ TEST_F(AppTest, BlanksSeparatorAloneAndExponentWithoutDigitsParse) {
     EXPECT_EQ(errors[0], "'1,000' is not a valid floating point value.");
 }
 
-TEST_F(AppTest, CommaLocaleRejectsTheExampleAndTakesTypedCommas) {
+TEST_F(AppTest, CommaLocaleWritesTheExampleWithCommasAndTakesTypedCommas) {
     ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
     TForm1& f = Open();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "'1.427E+06' is not a valid floating point value.");
-    EXPECT_EQ(f.ComboBox1->count(), 0);
-    EXPECT_EQ(f.Edit1->text(), "");
-    EXPECT_EQ(f.Edit2->text(), "");
-    EXPECT_EQ(Cell(f.StringGrid2, 1, 1), "");
-    EXPECT_EQ(f.PanelText(1), "");
-    EXPECT_EQ(f.PanelText(3), "");
-    EXPECT_EQ(f.PanelText(5), "");
-    EXPECT_TRUE(f.Image1->pixmap().isNull());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Cell(f.StringGrid1, 1, 1), "473,900");
+    EXPECT_EQ(Cell(f.StringGrid1, 2, 1), "1,427E+06");
+    EXPECT_EQ(Cell(f.StringGrid1, 2, 12), "7,418E+05");
+    // The same example as under a full stop.
+    EXPECT_EQ(Unit1::State.Mass[1], 473.9);
+    EXPECT_EQ(Unit1::State.Stiff[1], 1.427e6);
+    EXPECT_EQ(f.PanelText(1), "12");
+    EXPECT_EQ(f.PanelText(3), "1,408");
+    EXPECT_EQ(f.PanelText(5), "366");
+    EXPECT_EQ(f.Edit2->text(), "0,710");
 
     Calculate({"1,5", "1,5"}, {"1", "1"});
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(Unit1::State.Mass[1], 1.5);
     EXPECT_EQ(f.PanelText(3), "12,451");
     EXPECT_TRUE(f.Edit2->text().startsWith("0,"));
@@ -347,12 +406,25 @@ TEST_F(AppTest, SystemLocaleSeparatorIsUsed) {
     const QString point = QLocale::system().decimalPoint();
     TForm1& f = Open();
     EXPECT_EQ(QString(QChar(f.DecimalSeparator())), point);
-    if (point == ",") {
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "'1.427E+06' is not a valid floating point value.");
-    } else {
-        EXPECT_TRUE(errors.empty());
-    }
+    // The example is written with the locale's separator: the first Calc succeeds under any locale.
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(f.PanelText(3), "1" + point + "408");
+    EXPECT_EQ(Cell(f.StringGrid1, 1, 1), "473" + point + "900");
+}
+
+// A dot is an 8 x 8 disc from (x-4, y-4) to (x+3, y+3); the blue spoke on row y stops short of x.
+void ExpectDot(const QImage& image, int x, int y) {
+    SCOPED_TRACE(testing::Message() << "dot at " << x << "," << y);
+    EXPECT_EQ(At(image, x, y), kRedPx);
+    EXPECT_EQ(At(image, x + (x < 90 ? 1 : -1), y), kBluePx);
+    int left = x;
+    while (At(image, left - 1, y - 1) == kRedPx)
+        --left;
+    int right = x;
+    while (At(image, right + 1, y - 1) == kRedPx)
+        ++right;
+    EXPECT_EQ(left, x - 4);
+    EXPECT_EQ(right, x + 3);
 }
 
 TEST_F(AppTest, AfterTheStoreyCountChangesOnlyStoredResultsAreShown) {
@@ -370,34 +442,30 @@ TEST_F(AppTest, AfterTheStoreyCountChangesOnlyStoredResultsAreShown) {
         redInTopRow += At(image, x, 19) == kRedPx;
     EXPECT_GT(redInTopRow, 0);
 
+    // Stepped down, the table keeps every storey of the calculation, as the drawing and the status bar do.
     f.SpinEdit1->setValue(3);
+    EXPECT_EQ(f.StringGrid1->RowCount(), 4);
+    EXPECT_EQ(f.StringGrid2->RowCount(), 13);
+    EXPECT_EQ(Cell(f.StringGrid2, 0, 12), "Story_12");
     f.ComboBox1->setCurrentIndex(0);
     Q_EMIT f.ComboBox1->activated(0);
+    // docs/examples/twelve-storey.out: mode 1 is 0.3204780 at storey 3, 0.4400393 at storey 4, 1 at the top.
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 3), "0.320");
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 4), "0.440");
+    EXPECT_EQ(Cell(f.StringGrid2, 1, 12), "1.000");
+    EXPECT_EQ(f.StringGrid2->item(11, 0)->text(), "1.000");
     const AnalysisState& s = Unit1::State;
-    EXPECT_EQ(Cell(f.StringGrid2, 1, 3),
-              QString::fromStdString(FormatFixed(s.NormShape[s.ModeOrder[1]][3], 3, '.')));
-    // The hidden row still holds what mode 2 put there.
-    EXPECT_EQ(Cell(f.StringGrid2, 1, 4),
-              QString::fromStdString(FormatFixed(s.NormShape[s.ModeOrder[2]][4], 3, '.')));
+    const QImage stepped = Picture();
+    for (int i = 1; i <= 12; ++i)
+        ExpectDot(stepped, DotX(s.NormShape[s.ModeOrder[1]][i], 50), StoreyY(i, 12));
+    EXPECT_EQ(f.PanelText(1), "12");
+    // A Calc of the smaller model shrinks the table to it.
+    Calculate({"1", "1", "1"}, {"1", "1", "1"});
+    EXPECT_EQ(f.StringGrid2->RowCount(), 4);
     f.Button3->click();
     f.Timer1Timer();
     f.Button3->click();
     EXPECT_TRUE(errors.empty());
-}
-
-// A dot is an 8 x 8 disc from (x-4, y-4) to (x+3, y+3); the blue spoke on row y stops short of x.
-void ExpectDot(const QImage& image, int x, int y) {
-    SCOPED_TRACE(testing::Message() << "dot at " << x << "," << y);
-    EXPECT_EQ(At(image, x, y), kRedPx);
-    EXPECT_EQ(At(image, x + (x < 90 ? 1 : -1), y), kBluePx);
-    int left = x;
-    while (At(image, left - 1, y - 1) == kRedPx)
-        --left;
-    int right = x;
-    while (At(image, right + 1, y - 1) == kRedPx)
-        ++right;
-    EXPECT_EQ(left, x - 4);
-    EXPECT_EQ(right, x + 3);
 }
 
 TEST_F(AppTest, DrawingOfTheExampleFirstMode) {
@@ -432,14 +500,54 @@ TEST_F(AppTest, DrawingOfTheExampleFirstMode) {
     EXPECT_EQ(At(image, 90, 286), kWhitePx);
 }
 
+TEST_F(AppTest, ShapeFarBelowMinusOneIsDrawnInsideThePanel) {
+    // m = (1, 0.01), k = (1, 0.01): lambda^2 - 2.01 lambda + 1 = 0, and mode 2 has phi = (1, (1.01 - lambda)
+    // / 0.01), about (1, -9.51): at scale 50 its top dot would lie 475 pixels right of the axis.
+    const long double lambda = (2.01L + std::sqrt(2.01L * 2.01L - 4.0L)) / 2.0L;
+    const long double top = (1.01L - lambda) / 0.01L;
+    ASSERT_LT(top, -9.5L);
+    TForm1& f = Open();
+    Calculate({"1", "0.01"}, {"1", "0.01"});
+    f.ComboBox1->setCurrentIndex(1);
+    Q_EMIT f.ComboBox1->activated(1);
+    ASSERT_EQ(Cell(f.StringGrid2, 1, 2),
+              QString::fromStdString(FormatFixed(static_cast<double>(top), 3, '.')));
+    // Reduced so that the farthest dot just fits inside the frame, the other in proportion.
+    const QImage image = Picture();
+    ExpectDot(image, 175, 20);
+    ExpectDot(image, static_cast<int>(std::lround(90 - 85 / -top)), 150);
+    EXPECT_EQ(At(image, 178, 20), kRedPx); // the dot ends next to the frame
+    const auto expectFrameIntact = [](const QImage& picture) {
+        for (int y = 0; y < 300; ++y)
+            for (int x : {0, 179})
+                EXPECT_EQ(At(picture, x, y), kBlackPx) << x << "," << y;
+    };
+    expectFrameIntact(image);
+
+    // The animation keeps the dots inside at every amplitude of its swing, and reaches the frame at its
+    // peaks: the first peak, -55, swings the top dot to the right.
+    f.Button3->click();
+    for (int tick = 1; tick <= 44; ++tick) {
+        f.Timer1Timer();
+        const QImage frame = Picture();
+        expectFrameIntact(frame);
+        if (tick == 11)
+            ExpectDot(frame, 5, 20);
+        if (tick == 33)
+            ExpectDot(frame, 175, 20);
+    }
+    f.Button3->click();
+}
+
 TEST_F(AppTest, DrawingOfEightStoreys) {
     Open();
     Calculate(std::vector<QString>(8, "1"), std::vector<QString>(8, "1"));
     const QImage image = Picture();
     const int ys[] = {248, 215, 182, 150, 118, 85, 52, 20};
-    const AnalysisState& s = Unit1::State;
-    for (int i = 1; i <= 8; ++i)
-        ExpectDot(image, DotX(s.NormShape[s.ModeOrder[1]][i], 50), ys[i - 1]);
+    // The closed form of a uniform building: phi_i = sin(pi i / 17) / sin(8 pi / 17), x = 90 - 50 phi.
+    const int xs[] = {81, 72, 64, 56, 50, 45, 42, 40};
+    for (int i = 0; i < 8; ++i)
+        ExpectDot(image, xs[i], ys[i]);
 }
 
 TEST_F(AppTest, AnimationSwingsFromMinusFiveAndResumesWhereItStopped) {
@@ -449,13 +557,12 @@ TEST_F(AppTest, AnimationSwingsFromMinusFiveAndResumesWhereItStopped) {
     f.Timer1Timer();
     EXPECT_EQ(Unit1::Animation.AnimAmplitude, -5);
     // A positive component now moves the dot to the right of the axis.
-    const AnalysisState& s = Unit1::State;
+    // x = 90 + 5 phi with the first mode of docs/examples/twelve-storey.out.
+    const int xs[] = {90, 91, 92, 92, 93, 93, 94, 94, 95, 95, 95, 95};
+    const int ys[] = {258, 237, 215, 193, 172, 150, 128, 107, 85, 63, 42, 20};
     const QImage image = Picture();
-    for (int i = 1; i <= 12; ++i) {
-        const int x = DotX(s.NormShape[s.ModeOrder[1]][i], -5);
-        EXPECT_GE(x, 90);
-        EXPECT_EQ(At(image, x, StoreyY(i, 12)), kRedPx) << i;
-    }
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(At(image, xs[i], ys[i]), kRedPx) << i + 1;
     f.Timer1Timer();
     f.Button3->click();
     EXPECT_FALSE(f.Timer1->isActive());
@@ -470,26 +577,41 @@ TEST_F(AppTest, AnimationSwingsFromMinusFiveAndResumesWhereItStopped) {
 }
 
 TEST_F(AppTest, TicksGoOnWhileAModalBoxIsOpen) {
+    // Counts the frames drawn while the box is open and closes it after a few, however long the machine
+    // takes to draw them: a fixed delay failed whenever the process stalled (a first run on a cold
+    // machine). The last resort only ends a test that fails anyway, when no frames come at all.
     TForm1& f = Open();
     ui::TestHooks().message = nullptr; // the real About box
-    f.Button3->click();
-    int amplitudeWhileOpen = 0;
-    bool sawBox = false;
+    constexpr int kFrames = 4;
+    int framesWhileOpen = 0;
+    int firstAmplitude = 0;
     QString boxText;
-    QTimer::singleShot(400, [&] {
-        amplitudeWhileOpen = Unit1::Animation.AnimAmplitude;
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            sawBox = true;
+    const QMetaObject::Connection counter = QObject::connect(f.Timer1, &QTimer::timeout, &f, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr)
+            return;
+        if (framesWhileOpen++ == 0) {
+            firstAmplitude = Unit1::Animation.AnimAmplitude;
             boxText = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-            box->close();
         }
+        if (framesWhileOpen == kFrames)
+            box->close();
     });
+    QTimer lastResort;
+    lastResort.setSingleShot(true);
+    QObject::connect(&lastResort, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    lastResort.start(60000);
+    f.Button3->click();
     f.N10->trigger();
     f.Button3->click();
-    EXPECT_TRUE(sawBox);
+    QObject::disconnect(counter);
+    EXPECT_EQ(framesWhileOpen, kFrames);
     EXPECT_EQ(boxText, "Modal Calculation " MODESHAPE_VERSION
                        "\nBased On Jacobi,by Vessarin\nhttps://modeshape.example.net");
-    EXPECT_LT(amplitudeWhileOpen, -10); // several frames were drawn while the box was open
+    EXPECT_NE(Unit1::Animation.AnimAmplitude, firstAmplitude); // the frames moved the drawing on
 }
 
 TEST_F(AppTest, MenuCommands) {
@@ -526,6 +648,94 @@ TEST_F(AppTest, TextStillInTheCellEditorIsCalculated) {
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(Unit1::State.Mass[1], 600.0);
     EXPECT_EQ(Cell(f.StringGrid1, 1, 1), "600");
+}
+
+TEST_F(AppTest, CalcErrorSelectsTheCellAndScrollsItIntoView) {
+    TForm1& f = Open();
+    const struct {
+        int storey;
+        int column;
+        const char* text;
+    } rows[] = {{20, kMassColumn, "x"}, {1, kStiffColumn, "1,5"}, {17, kStiffColumn, ""}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.storey);
+        errors.clear();
+        std::vector<QString> mass(20, "1"), stiff(20, "1");
+        (r.column == kMassColumn ? mass : stiff)[r.storey - 1] = QString::fromLatin1(r.text);
+        f.StringGrid1->scrollToTop();
+        Calculate(mass, stiff);
+        ASSERT_EQ(errors.size(), 1u);
+        // The message stays as it was; the cell it comes from is selected.
+        EXPECT_EQ(errors[0], QStringLiteral("'%1' is not a valid floating point value.").arg(r.text));
+        EXPECT_EQ(f.StringGrid1->currentRow(), r.storey - 1);
+        EXPECT_EQ(f.StringGrid1->currentColumn(), r.column - 1);
+        const QRect cell = f.StringGrid1->visualRect(f.StringGrid1->currentIndex());
+        EXPECT_TRUE(f.StringGrid1->viewport()->rect().contains(cell)) << cell.y();
+    }
+    // An error that names no cell selects nothing new.
+    f.StringGrid1->setCurrentCell(0, 0);
+    Calculate({"1", "0"}, {"1", "1"});
+    EXPECT_EQ(errors.back(), "Floating point division by zero.");
+    EXPECT_EQ(f.StringGrid1->currentRow(), 0);
+    EXPECT_EQ(f.StringGrid1->currentColumn(), 0);
+}
+
+TEST_F(AppTest, GuardedShowsTheErrorBeforeItsAfterErrorStep) {
+    std::vector<std::string> order;
+    ui::TestHooks().error = [&](const QString& text) { order.push_back("box " + text.toStdString()); };
+    ui::Guarded(
+        [] {
+            throw Error("bad", CellLocation{kStiffColumn, 4});
+        },
+        [&](const Error& e) {
+            ASSERT_TRUE(e.Cell());
+            order.push_back("after " + std::to_string(e.Cell()->row));
+            throw Error("worse");
+        });
+    ui::Guarded([] { throw std::runtime_error("plain"); },
+                [&](const Error& e) { order.push_back(std::string("after ") + e.what()); });
+    ui::Guarded([] {}, [&](const Error&) { order.push_back("never"); });
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"box bad.", "after 4", "box worse.", "box plain.", "after plain"}));
+}
+
+TEST_F(AppTest, LongTextsAreShortenedInTheBoxOnly) {
+    const QString cell(3000, u'x');
+    const QString message = QStringLiteral("'%1' is not a valid floating point value").arg(cell);
+    const QString shown = ui::BoxText(message);
+    EXPECT_LT(shown.size(), 120);
+    EXPECT_TRUE(shown.startsWith("'" + cell.left(39) + QChar(u'\u2026'))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(cell.right(15) + "' is not a valid floating point value"));
+    // Texts of ordinary words, and runs up to the limit, are left alone.
+    const QString run(ui::kLongestRun, u'x');
+    for (const QString& text : {QStringLiteral("Floating point overflow"), run, "a " + run + "\nb"})
+        EXPECT_EQ(ui::BoxText(text), text);
+    EXPECT_NE(ui::BoxText(run + "x"), run + "x");
+    // However many words, the box holds a bounded text.
+    const QString words = QStringLiteral("word ").repeated(1000);
+    EXPECT_EQ(ui::BoxText(words).size(), ui::kLongestText);
+
+    // The error through the seam keeps the exact message.
+    TForm1& f = Open();
+    Calculate({cell, "1"}, {"1", "1"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], message + ".");
+
+    // The real box fits on the screen.
+    ui::TestHooks().error = nullptr;
+    QSize boxSize;
+    QString boxText;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxSize = box->frameGeometry().size();
+            boxText = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            box->close();
+        }
+    });
+    f.Button2->click();
+    EXPECT_EQ(boxText, ui::BoxText(message + "."));
+    EXPECT_GT(boxSize.width(), 0);
+    EXPECT_LE(boxSize.width(), f.screen()->availableGeometry().width());
 }
 
 TEST_F(AppTest, ErrorBoxAppendsAFullStopAfterLettersAndDigits) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace modeshape {
@@ -186,6 +189,27 @@ TEST(ParseIntegerTest, RejectedForms) {
             EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
         }
     }
+}
+
+TEST(FormatShortestTest, ShortestTextThatReadsBack) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.08, "0.08"},
+                 {8.0, "8"},
+                 {0.35, "0.35"},
+                 {-0.5, "-0.5"},
+                 {1e-5, "1e-05"},
+                 {0.0, "0"},
+                 {1.0 / 3, "0.3333333333333333"},
+                 {6.512, "6.512"},
+                 {1e22, "1e+22"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatShortest(c.value), c.text);
+        EXPECT_EQ(std::strtod(c.text, nullptr), c.value) << c.text;
+    }
+    EXPECT_EQ(FormatShortest(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(FormatShortest(std::nan("")), "nan");
 }
 
 } // namespace

@@ -309,8 +309,8 @@ TEST_F(ExportTest, ExportModeSheetWritesTheSheetOfTheLastCalculation) {
 }
 
 TEST_F(ExportTest, WithoutCompleteResultsExportsRefuseBeforeTheDialog) {
-    ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
-    TForm1& f = Open(); // the example fails to parse under ','
+    TForm1& f = Open();
+    Calculate({"1", "0"}, {"1", "1"}); // fails in the assembly: no complete results remain
     errors.clear();
     f.N13->trigger();
     f.N14->trigger();

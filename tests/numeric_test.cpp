@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace modeshape {
@@ -152,7 +153,7 @@ TEST_F(NumericTest, JacobiHugeElementsOverflow) {
     }
 }
 
-TEST_F(NumericTest, GaussJordanDiagonalPivotsLargestFirst) {
+TEST_F(NumericTest, GaussJordanInvertsADiagonalMatrix) {
     matrx2 a = Square(2, {{2, 0}, {0, 4}});
     Real b[3] = {0, 1, 1};
     GaussJordan(a, 2, b);
@@ -205,6 +206,72 @@ TEST_F(NumericTest, GaussJordanZeroColumnWarnsThenDividesByZero) {
     }
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings.back(), kSingularMatrix);
+}
+
+TEST_F(NumericTest, GaussJordanWithoutACandidatePivotWarnsThenDividesByZero) {
+    // NaN is not >= 0, so no pivot qualifies: the initial row and column 0 are taken, whose zero element
+    // warns and then divides.
+    matrx2 a = Square(1, {{std::numeric_limits<Real>::quiet_NaN()}});
+    Real b[2] = {0, 1};
+    try {
+        GaussJordan(a, 1, b);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kDivisionByZero);
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{kSingularMatrix});
+}
+
+TEST_F(NumericTest, GaussJordanMatchesTheInverseOfAFullMatrix) {
+    // Hilbert matrix of order 4: its inverse has integer elements, known in closed form.
+    matrx2 a;
+    a.SetSize(5, 5);
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j)
+            a[i][j] = 1.0 / (i + j - 1);
+    const Real inverse[4][4] = {{16, -120, 240, -140},
+                                {-120, 1200, -2700, 1680},
+                                {240, -2700, 6480, -4200},
+                                {-140, 1680, -4200, 2800}};
+    Real b[5] = {0, 1, 0, 0, 0};
+    GaussJordan(a, 4, b);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_NEAR(b[i], inverse[i - 1][0], 1e-9 * 6480) << i;
+        for (int j = 1; j <= 4; ++j)
+            EXPECT_NEAR(a[i][j], inverse[i - 1][j - 1], 1e-9 * 6480) << i << "," << j;
+    }
+    EXPECT_TRUE(warnings.empty());
+}
+
+} // namespace
+} // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(WarningScopeTest, NestsRestoresOnUnwindingAndBelongsToItsThread) {
+    std::vector<std::string> outer, inner, other;
+    {
+        const WarningScope a([&](const std::string& m) { outer.push_back(m); });
+        Warn("1");
+        try {
+            const WarningScope b([&](const std::string& m) { inner.push_back(m); });
+            Warn("2");
+            // Another thread has no sink of its own: it sees neither of ours.
+            std::thread([&] {
+                Warn("lost");
+                const WarningScope c([&](const std::string& m) { other.push_back(m); });
+                Warn("3");
+            }).join();
+            throw Error("unwinds");
+        } catch (const Error&) {
+        }
+        Warn("4");
+    }
+    Warn("dropped");
+    EXPECT_EQ(outer, (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(inner, std::vector<std::string>{"2"});
+    EXPECT_EQ(other, std::vector<std::string>{"3"});
 }
 
 } // namespace

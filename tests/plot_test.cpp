@@ -1,11 +1,14 @@
 #include "analysis/AnalysisState.h"
 #include "plot/ModePlot.h"
 #include "plot/PixelCanvas.h"
+#include "plot/SvgCanvas.h"
 #include "plot/VectorGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +95,43 @@ TEST(PlotDrawingTest, StaticDrawingOrder) {
     EXPECT_EQ(canvas.calls, expected);
 }
 
+TEST(SvgCanvasTest, DrawingBecomesAVectorDocumentOfTheSameFigures) {
+    SvgCanvas canvas(kPlotWidth, kPlotHeight);
+    const std::array<double, 3> shape = {0.0, 0.5, 1.0};
+    DrawStaticShape(canvas, shape, 2);
+    const std::string svg = canvas.Document();
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"180\" height=\"300\""),
+              std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+
+    // The dots of the two storeys, centred where the raster puts them: (65, 150) and (40, 20).
+    const std::regex ellipse(R"re(<ellipse cx="([\d.]+)" cy="([\d.]+)".*fill="#ff0000")re");
+    std::vector<std::string> centres;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), ellipse); it != std::sregex_iterator(); ++it)
+        centres.push_back((*it)[1].str() + "," + (*it)[2].str());
+    EXPECT_EQ(centres, (std::vector<std::string>{"65,150", "40,20"}));
+
+    // The frame is the first figure: the whole surface, outlined in black, filled white.
+    EXPECT_NE(svg.find(R"(<rect x="0.5" y="0.5" width="179" height="299" fill="#ffffff" stroke="#000000")"),
+              std::string::npos);
+    // Blue spokes from the axis to each dot, through pixel centres, stopping short of the end point as the
+    // raster does (pixels 90 down to 66).
+    EXPECT_NE(svg.find(R"(<line x1="90.5" y1="150.5" x2="66.5" y2="150.5" stroke="#0000ff")"),
+              std::string::npos);
+    // The axis is drawn with a width-2 pen covering x = 89 and 90: its centre line is x = 90; it covers
+    // rows 19 to 279, as the raster's pen does.
+    EXPECT_NE(svg.find(R"(<line x1="90" y1="20" x2="90" y2="279" stroke="#000000" stroke-width="2")"),
+              std::string::npos);
+}
+
+TEST(SvgCanvasTest, TextIsEscaped) {
+    SvgCanvas canvas(10, 10);
+    canvas.Text(1, 9, "T < 1 & \"x\" > 0", TextAnchor::Middle, 12);
+    EXPECT_NE(canvas.Document().find(">T &lt; 1 &amp; &quot;x&quot; &gt; 0</text>"), std::string::npos);
+    EXPECT_NE(canvas.Document().find("text-anchor=\"middle\""), std::string::npos);
+}
+
 TEST(PlotDrawingTest, AnimationFrameDrawsTheLineBeforeTheDot) {
     RecordingCanvas canvas;
     const std::array<double, 3> shape = {0.0, 0.5, 1.0};
@@ -102,6 +142,84 @@ TEST(PlotDrawingTest, AnimationFrameDrawsTheLineBeforeTheDot) {
                              "pen blue", "move 90,20", "line 100,20", "pen red", "pen black", "brush white"})
         expected.emplace_back(call);
     EXPECT_EQ(canvas.calls, expected);
+}
+
+// The x of every dot a drawing put down, in storey order.
+std::vector<int> DotXs(const RecordingCanvas& canvas) {
+    std::vector<int> xs;
+    for (const std::string& call : canvas.calls)
+        if (call.rfind("ellipse ", 0) == 0)
+            xs.push_back(std::stoi(call.substr(8)) + 4);
+    return xs;
+}
+
+TEST(PlotFitTest, ShapesThatFitKeepTheirScale) {
+    // A dot's disc spans x - 4 .. x + 3: inside the 1-pixel frame for 5 <= x <= 175, 85 from the axis.
+    const struct {
+        std::vector<double> shape;
+        int peak;
+    } fitting[] = {{{0, 1.0, -1.7}, 50},  {{0, 1.0, -1.5}, 50}, {{0, 0.5, -1.5}, 55},
+                   {{0, 1.0, -1.54}, 55}, {{0, 1.0, 1.0}, 50},  {{0, -1.7, 1.7}, 50}};
+    for (const auto& r : fitting)
+        EXPECT_EQ(ShapeFit(r.shape, 2, r.peak), 1.0L) << r.shape[2] << " at " << r.peak;
+    // 50 * 1.72 = 86 would put the dot at 176: its disc one pixel on the frame.
+    const struct {
+        std::vector<double> shape;
+        int peak;
+        long double fit;
+    } reduced[] = {{{0, 1.0, -1.72}, 50, 85.0L / (50 * 1.72L)},
+                   {{0, 1.0, -3.0}, 50, 85.0L / 150},
+                   {{0, 0.5, -1.6}, 55, 85.0L / 88},
+                   {{0, 2.0, 0.5}, 50, 85.0L / 100}};
+    for (const auto& r : reduced)
+        EXPECT_NEAR(static_cast<double>(ShapeFit(r.shape, 2, r.peak)), static_cast<double>(r.fit), 1e-15)
+            << r.shape[2];
+    // Only the storeys drawn count.
+    const std::vector<double> partly = {0, 1.0, -3.0};
+    EXPECT_EQ(ShapeFit(partly, 1, 50), 1.0L);
+}
+
+TEST(PlotFitTest, StaticDrawingReducesOnlyAShapeThatDoesNotFit) {
+    const struct {
+        std::vector<double> shape;
+        std::vector<int> xs;
+    } rows[] = {
+        {{0, 1.0, -1.7}, {40, 175}},  // fits: today's pixels
+        {{0, 1.0, -1.72}, {41, 175}}, // 90 - 85 / 1.72 = 40.6
+        {{0, 1.0, -3.0}, {62, 175}},  // 90 - 85 / 3 = 61.7
+        {{0, 0.2, -9.5}, {88, 175}},  // 90 - 17 / 9.5 = 88.2
+    };
+    for (const auto& r : rows) {
+        RecordingCanvas canvas;
+        DrawStaticShape(canvas, r.shape, 2);
+        EXPECT_EQ(DotXs(canvas), r.xs) << r.shape[2];
+    }
+}
+
+TEST(PlotFitTest, AnimationReducesAShapeByOneFactorForTheWholeSwing) {
+    const std::vector<double> fits = {0, 0.5, -1.5};
+    const std::vector<double> wide = {0, 0.5, -1.6}; // 55 * 1.6 = 88 at the peak
+    for (int amplitude = -55; amplitude <= 55; amplitude += 5) {
+        SCOPED_TRACE(amplitude);
+        RecordingCanvas kept;
+        DrawAnimationShape(kept, fits, 2, amplitude);
+        EXPECT_EQ(DotXs(kept), (std::vector<int>{DotX(0.5, amplitude), DotX(-1.5, amplitude)}));
+        RecordingCanvas cut;
+        DrawAnimationShape(cut, wide, 2, amplitude);
+        const long double scale = amplitude * 85.0L / 88.0L;
+        EXPECT_EQ(DotXs(cut), (std::vector<int>{static_cast<int>(std::nearbyint(90 - scale * 0.5L)),
+                                                static_cast<int>(std::nearbyint(90 + scale * 1.6L))}));
+        for (int x : DotXs(cut)) {
+            EXPECT_GE(x, 5);
+            EXPECT_LE(x, 175);
+        }
+    }
+    // At the peaks the wide shape reaches the frame on either side.
+    for (const auto& [amplitude, x] : {std::pair{55, 175}, std::pair{-55, 5}}) {
+        RecordingCanvas canvas;
+        DrawAnimationShape(canvas, wide, 2, amplitude);
+        EXPECT_EQ(DotXs(canvas)[1], x);
+    }
 }
 
 TEST(AnimationStateTest, AmplitudeSequenceAndTurns) {

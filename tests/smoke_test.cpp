@@ -1,5 +1,6 @@
 // Starts the real program on its own Xvfb display, waits for its window and checks a screenshot of it.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -7,7 +8,6 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -72,13 +72,19 @@ protected:
         xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                             QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         xvfb_.start();
-        ASSERT_TRUE(xvfb_.waitForStarted(10000));
+        ASSERT_TRUE(xvfb_.waitForStarted(kPatience));
+        // Every wait below ends as soon as what it waits for has happened; the deadlines only bound a
+        // failure, and are generous because a first run on a fresh machine is slow (cold caches, the
+        // keyboard map compiled for the first time).
         QByteArray number;
-        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+        for (const QDeadlineTimer deadline(kPatience); !number.contains('\n') && !deadline.hasExpired();) {
+            if (xvfb_.waitForFinished(0))
+                break;
             xvfb_.waitForReadyRead(100);
             number += xvfb_.readAllStandardOutput();
         }
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb did not report a display";
+        ASSERT_TRUE(number.contains('\n'))
+            << "Xvfb did not report a display: " << xvfb_.readAllStandardError().toStdString();
         display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     }
 
@@ -95,9 +101,12 @@ protected:
     QString Run(const QString& program, const QStringList& args) const {
         QProcess p;
         p.start(program, QStringList{QStringLiteral("-display"), display_} + args);
-        p.waitForFinished(10000);
+        p.waitForFinished(kPatience);
         return QString::fromLocal8Bit(p.readAllStandardOutput());
     }
+
+    // The longest any one step may take before the test gives up.
+    static constexpr int kPatience = 60000;
 
     // Starts the program on the display with `args` and `extra` environment settings.
     void StartProgram(const QStringList& args, const QStringList& extra = {}) {
@@ -110,7 +119,7 @@ protected:
         app_.setProcessEnvironment(env);
         app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app_.start(QStringLiteral(MODESHAPE_EXECUTABLE), args);
-        ASSERT_TRUE(app_.waitForStarted(10000));
+        ASSERT_TRUE(app_.waitForStarted(kPatience));
     }
 
     // Where the mapped window named `name` is, once it is mapped; an empty rectangle if it never is.
@@ -119,14 +128,13 @@ protected:
         const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
         const QRegularExpression w(QStringLiteral("Width:\\s+(\\d+)"));
         const QRegularExpression h(QStringLiteral("Height:\\s+(\\d+)"));
-        for (int i = 0; i < 200; ++i) {
+        for (const QDeadlineTimer deadline(kPatience); !deadline.hasExpired();) {
             const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
             if (info.contains(QStringLiteral("IsViewable")))
                 return QRect(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt(),
                              w.match(info).captured(1).toInt(), h.match(info).captured(1).toInt());
-            if (app_.state() != QProcess::Running)
-                return {};
-            QThread::msleep(100);
+            if (app_.waitForFinished(100))
+                return {}; // the program ended early
         }
         return {};
     }
@@ -138,6 +146,7 @@ protected:
 
 TEST_F(SmokeTest, RealWindowShowsTheCalculatedExample) {
     StartProgram({});
+    const auto endedEarly = [this](int waitMs) { return app_.waitForFinished(waitMs); };
     // Wait for the mapped window and read where it is.
     const QRect window = WaitForWindow(kCaption);
     ASSERT_EQ(app_.state(), QProcess::Running) << "the program ended early";
@@ -155,12 +164,13 @@ TEST_F(SmokeTest, RealWindowShowsTheCalculatedExample) {
                 blue += (image.pixel(px, py) & 0xffffff) == 0x0000ff;
         return blue;
     };
-    for (int attempt = 0, settled = 0; attempt < 60 && settled < 2; ++attempt) {
-        QThread::msleep(250);
+    int settled = 0;
+    for (const QDeadlineTimer deadline(kPatience); settled < 2 && !deadline.hasExpired();) {
+        ASSERT_FALSE(endedEarly(250)) << "the program ended early, exit code " << app_.exitCode();
         QProcess dump;
         dump.start(QStringLiteral("xwd"), {QStringLiteral("-display"), display_, QStringLiteral("-root"),
                                            QStringLiteral("-silent")});
-        ASSERT_TRUE(dump.waitForFinished(10000));
+        ASSERT_TRUE(dump.waitForFinished(kPatience));
         const QByteArray data = dump.readAllStandardOutput();
         const QImage screen = ReadXwd(data);
         ASSERT_FALSE(screen.isNull()) << "could not read the screen dump of " << data.size() << " bytes";

@@ -1,0 +1,67 @@
+// What the analysis windows have in common: a window of its own beside the main window (not modal), a
+// summary line, a results table with Copy and Save as CSV…, and following every Calc of the main
+// window: figures while the last Calc completed, "no current results" otherwise.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class QBoxLayout;
+class QFileDialog;
+class QLabel;
+class QPushButton;
+
+namespace modeshape {
+
+class Error;
+class ResultTable;
+class TForm1;
+
+// What an analysis window shows in place of figures while the last Calc has not completed.
+extern const char* const kNoCurrentResults;
+
+// Fixed-point text with `decimals` decimals and the given separator, as the windows show numbers.
+QString FixedText(double value, int decimals, char separator);
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+public:
+    // After a Calc (and when the window is made): the figures of the current results, or that there
+    // are none.
+    virtual void Refresh() = 0;
+    // Ctrl+C in the table, or the Copy button: the table, tab-separated, on the clipboard.
+    void Copy();
+    // Asks for a file name and saves the table as CSV; refused before the dialog without results.
+    void SaveCsv();
+
+    QLabel* Summary = nullptr;
+    ResultTable* Table = nullptr;
+    QPushButton* CopyButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QFileDialog* CsvDialog();
+
+protected:
+    AnalysisWindow(TForm1& form, const char* name, const QString& title, const char* csvDialogName);
+    // The Copy and Save as CSV… buttons, right-aligned.
+    QBoxLayout* ButtonRow();
+    // Starts following the main window's Calc and shows the first figures; the last step of a derived
+    // window's constructor.
+    void Follow();
+    // Whether figures of current results are on show; then the table as CSV.
+    virtual bool HasFigures() const = 0;
+    virtual std::string Csv() const = 0;
+    // Clears every figure of the derived window, with `why` in their place.
+    virtual void ClearFigures(const QString& why) = 0;
+    void ShowNoResults(const QString& why);
+    void RefreshFailed(const Error& error);
+    char Separator() const;
+
+    TForm1& form_;
+
+private:
+    const char* csvDialogName_;
+    QFileDialog* csvDialog_ = nullptr;
+};
+
+} // namespace modeshape

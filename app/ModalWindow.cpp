@@ -1,0 +1,94 @@
+#include "ModalWindow.h"
+
+#include "Charts.h"
+#include "ResultTable.h"
+#include "Unit1.h"
+#include "files/ResultTables.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace modeshape {
+
+namespace {
+
+// Decimals as the result file writes periods and shapes; masses as the model gives them; percentages
+// to a hundredth.
+constexpr int kTimeDecimals = 7;
+constexpr int kMassDecimals = 3;
+constexpr int kPercentDecimals = 2;
+
+} // namespace
+
+ModalWindow::ModalWindow(TForm1& form)
+    : AnalysisWindow(form, "ModalWindow", QStringLiteral("Modal Properties"), "ModalCsvDialog") {
+    Chart = new MassRatioChart(this);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Summary);
+    layout->addWidget(Table, 3);
+    layout->addWidget(Chart, 2);
+    layout->addLayout(ButtonRow());
+    resize(640, 600);
+    Follow();
+}
+
+void ModalWindow::Refresh() {
+    if (!form_.ResultsCurrent()) {
+        ShowNoResults(QString::fromLatin1(kNoCurrentResults));
+        return;
+    }
+    ShowProperties(ComputeModalProperties(Unit1::State));
+}
+
+void ModalWindow::ClearFigures(const QString& why) {
+    shown_.reset();
+    Chart->ShowNothing(why);
+}
+
+std::string ModalWindow::Csv() const { return ModalPropertiesCsv(*shown_); }
+
+void ModalWindow::ShowProperties(const ModalProperties& mp) {
+    const char sep = Separator();
+    const auto fixed = [sep](double v, int decimals) { return FixedText(v, decimals, sep); };
+    QList<QStringList> rows;
+    QVector<double> ratios;
+    QVector<double> cumulative;
+    for (const ModeProperties& m : mp.Modes) {
+        rows << QStringList{QString::number(m.Mode),
+                            fixed(m.Period, kTimeDecimals),
+                            fixed(m.Frequency, kTimeDecimals),
+                            fixed(m.CircularFrequency, kTimeDecimals),
+                            fixed(m.Participation, kTimeDecimals),
+                            fixed(m.EffectiveMass, kMassDecimals),
+                            fixed(100.0 * m.MassRatio, kPercentDecimals),
+                            fixed(100.0 * m.CumulativeRatio, kPercentDecimals)};
+        ratios << m.MassRatio;
+        cumulative << m.CumulativeRatio;
+    }
+    Table->SetContents({QStringLiteral("Mode"), QStringLiteral("Period T (s)"),
+                        QStringLiteral("Frequency f (Hz)"), QStringLiteral("ω (rad/s)"), QStringLiteral("Γ"),
+                        QStringLiteral("Effective mass"), QStringLiteral("Ratio (%)"),
+                        QStringLiteral("Cumulative (%)")},
+                       rows);
+    const QString required = fixed(100.0 * kRequiredMassRatio, 0) + QStringLiteral(" %");
+    QString reach;
+    if (mp.ModesForRequiredMass > 0) {
+        const ModeProperties& last = mp.Modes[static_cast<std::size_t>(mp.ModesForRequiredMass - 1)];
+        reach = QStringLiteral("%1 %2 %3 of it (%4 %)")
+                    .arg(mp.ModesForRequiredMass)
+                    .arg(mp.ModesForRequiredMass == 1 ? QStringLiteral("mode reaches")
+                                                      : QStringLiteral("modes reach"))
+                    .arg(required, fixed(100.0 * last.CumulativeRatio, kPercentDecimals));
+    } else {
+        reach = QStringLiteral("all %1 modes together fall short of %2 of it").arg(mp.Storeys).arg(required);
+    }
+    Summary->setText(QStringLiteral("%1 storeys, total mass %2; %3.")
+                         .arg(mp.Storeys)
+                         .arg(fixed(mp.TotalMass, kMassDecimals), reach));
+    Chart->SetDecimalSeparator(sep);
+    Chart->SetRatios(ratios, cumulative, kRequiredMassRatio);
+    shown_ = mp;
+}
+
+} // namespace modeshape

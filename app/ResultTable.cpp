@@ -1,0 +1,64 @@
+#include "ResultTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace modeshape {
+
+ResultTable::ResultTable(QWidget* parent) : QTableWidget(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setWordWrap(false);
+}
+
+void ResultTable::SetContents(const QStringList& header, const QList<QStringList>& rows) {
+    clearContents();
+    setColumnCount(static_cast<int>(header.size()));
+    setHorizontalHeaderLabels(header);
+    setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size() && c < header.size(); ++c) {
+            auto* item = new QTableWidgetItem(rows[r][c]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            setItem(r, c, item);
+        }
+}
+
+void ResultTable::ClearRows() {
+    clearContents();
+    setRowCount(0);
+}
+
+QString ResultTable::TabSeparated() const {
+    QStringList lines;
+    QStringList cells;
+    for (int c = 0; c < columnCount(); ++c)
+        cells << (horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString());
+    lines << cells.join(QLatin1Char('\t'));
+    for (int r = 0; r < rowCount(); ++r) {
+        cells.clear();
+        for (int c = 0; c < columnCount(); ++c)
+            cells << (item(r, c) ? item(r, c)->text() : QString());
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void ResultTable::Copy() const { QApplication::clipboard()->setText(TabSeparated()); }
+
+void ResultTable::keyPressEvent(QKeyEvent* event) {
+    // The whole table, not only the selected cells: it is what the window is for.
+    if (event->matches(QKeySequence::Copy)) {
+        Q_EMIT CopyRequested();
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+} // namespace modeshape
