@@ -152,11 +152,11 @@ TEST_F(AppTest, MenusCarryTheirCaptionsWithoutAccessKeys) {
     const QList<QAction*> menus = f.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     const std::vector<std::pair<QString, QStringList>> expected = {
-        {"File", {"Open Model", "Save Model", "Quit"}},
+        {"File", {"Open Model", "Save Model", "Export Drawing…", "Export Mode Sheet…", "Quit"}},
         {"Calc", {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…"}},
         {"Help", {"About Me"}},
     };
-    const QStringList names[] = {{"N6", "N7", "N8"}, {"N3", "N5", "N4", "N11", "N12"}, {"N10"}};
+    const QStringList names[] = {{"N6", "N7", "N13", "N14", "N8"}, {"N3", "N5", "N4", "N11", "N12"}, {"N10"}};
     const QString menuNames[] = {"N1", "N2", "N9"};
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(menus[m]->text(), expected[m].first);
@@ -183,7 +183,8 @@ TEST_F(AppTest, FileDialogsHaveTheirFiltersAndReplaceWithoutAsking) {
                 {f.SaveDialog2(), "输出文件 (*.out)", "out", QFileDialog::AcceptSave}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.dialog->objectName().toStdString());
-        EXPECT_EQ(r.dialog->nameFilters(), QStringList{QString::fromUtf8(r.filter)});
+        EXPECT_EQ(r.dialog->nameFilters(), (QStringList{QString::fromUtf8(r.filter), "All files (*)"}));
+        EXPECT_EQ(r.dialog->selectedNameFilter(), QString::fromUtf8(r.filter));
         EXPECT_EQ(r.dialog->defaultSuffix(), r.suffix);
         EXPECT_EQ(r.dialog->acceptMode(), r.mode);
         EXPECT_TRUE(r.dialog->testOption(QFileDialog::DontConfirmOverwrite));
@@ -628,7 +629,8 @@ TEST_F(AppTest, TicksGoOnWhileAModalBoxIsOpen) {
     f.Button3->click();
     QObject::disconnect(counter);
     EXPECT_EQ(framesWhileOpen, kFrames);
-    EXPECT_EQ(boxText, "Modal Calculation\nBased On Jacobi,by Vessarin\nhttps://modeshape.example.net");
+    EXPECT_EQ(boxText, "Modal Calculation " MODESHAPE_VERSION
+                       "\nBased On Jacobi,by Vessarin\nhttps://modeshape.example.net");
     EXPECT_NE(Unit1::Animation.AnimAmplitude, firstAmplitude); // the frames moved the drawing on
 }
 
@@ -638,7 +640,7 @@ TEST_F(AppTest, MenuCommands) {
     ASSERT_EQ(messages.size(), 1u);
     const QStringList lines = messages[0].split('\r');
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Modal Calculation");
+    EXPECT_EQ(lines[0], "Modal Calculation " MODESHAPE_VERSION);
     EXPECT_EQ(lines[1], "Based On Jacobi,by Vessarin");
     EXPECT_TRUE(lines[2].startsWith("https://"));
 
