@@ -128,15 +128,22 @@ protected:
         const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
         const QRegularExpression w(QStringLiteral("Width:\\s+(\\d+)"));
         const QRegularExpression h(QStringLiteral("Height:\\s+(\\d+)"));
+        // A window can be mapped before its last move or resize reaches the server (a loaded machine
+        // shows it): only a geometry read twice in a row, a moment apart, counts.
+        QRect last;
         for (const QDeadlineTimer deadline(kPatience); !deadline.hasExpired();) {
             const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
-            if (info.contains(QStringLiteral("IsViewable")))
-                return QRect(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt(),
-                             w.match(info).captured(1).toInt(), h.match(info).captured(1).toInt());
-            if (app_.waitForFinished(100))
+            if (info.contains(QStringLiteral("IsViewable"))) {
+                const QRect seen(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt(),
+                                 w.match(info).captured(1).toInt(), h.match(info).captured(1).toInt());
+                if (seen == last)
+                    return seen;
+                last = seen;
+            }
+            if (app_.waitForFinished(150))
                 return {}; // the program ended early
         }
-        return {};
+        return last;
     }
 
     QProcess xvfb_;
