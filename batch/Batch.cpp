@@ -1,13 +1,23 @@
 #include "Batch.h"
 
+#include "CommandLine.h"
+#include "Json.h"
+#include "OrderedRun.h"
+#include "Results.h"
 #include "analysis/Analysis.h"
+#include "files/AtomicFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
 
-#include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <ostream>
+
+#include <sched.h>
+#include <sys/stat.h>
 
 #ifndef MODESHAPE_VERSION
 #error "MODESHAPE_VERSION must be defined by the build"
@@ -17,15 +27,19 @@ namespace modeshape {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kProgram = "modeshape-batch";
 
 constexpr const char* kHelp =
-    R"(Usage: modeshape-batch [-o FILE] MODEL.dat...
+    R"(Usage: modeshape-batch [OPTIONS] MODEL.dat...
+       modeshape-batch [OPTIONS] --jsonl FILE
 Calculates the natural vibration modes of shear-building model files and writes their result files.
 
 Each MODEL is a model file as the window saves it: the storey count (2 to 20) on its first line,
 then the mass of every storey from the bottom up, then the stiffness of every storey, one value a
-line. Numbers are read with the decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG).
+line. Numbers are read with the decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG),
+or with the one --decimal-separator names.
 The periods (longest first) and the mode shapes normalised to a largest component of 1 are written
 to a result file beside the model, replacing any existing one: MODEL.dat gives MODEL.out (another
 extension is replaced likewise; .out is appended to a name without one and to a name ending in .out).
@@ -33,122 +47,470 @@ The result file has the lines "Period", the periods, "Mode", then one line per s
 with that storey's component of every mode; every number has seven decimals and is followed by a blank,
 every line ends in CR LF. Numbers use the same decimal separator.
 
+Output formats (they add up; with none named, the .out file is written):
+  --out       write MODEL.out as above
+  --json      write MODEL.json: "storeys", "rotations", "total_mass", "modes_for_90_percent" (the fewest
+              modes whose effective masses reach 90 % of the total mass) and "modes", each with "mode",
+              "period", "frequency", "circular_frequency", "participation_factor", "effective_mass",
+              "mass_ratio", "cumulative_mass_ratio" (fractions) and "shape" (storey 1 first); every
+              number in the shortest form that reads back as the same double, with a full stop
+  --csv       write MODEL.csv: one row per mode with the JSON's columns less the shape, after a header
+              line; with --spectrum also MODEL.storeys.csv: storey, force, shear, displacement, drift
+A model that fails writes none of them.
+
+Response spectrum (added to the JSON as "response_spectrum" and to the CSV):
+  --spectrum SPEC
+              gb50011:alpha_max=A,tg=T[,damping=Z]   GB 50011-2010, Tg in s, damping a ratio
+              asce7:sds=S,sd1=S1,tl=T                ASCE 7, SDS and SD1 in g, TL in s
+              ec8:type=1|2,ground=A..E,ag=A[,damping=P]  EN 1998-1, ag in g, damping in percent
+              table:FILE                             (T, S) points, two numbers a line, T increasing
+  --damping Z damping ratio of the spectrum and of CQC (default: the spectrum's, else 0.05)
+  --gravity G g in the model's units (default 9.81)
+  --scale F   factor on the spectrum (default 1)
+  --combination srss|cqc
+              how the modal responses are combined (default cqc)
+Numbers are written with a full stop. A bad SPEC or value is a command-line error.
+
 Options:
-  -o FILE    write the results of the one MODEL to FILE instead; "-o -" writes them to standard output
-  -h, --help show this text and exit
-  --version  show the version and exit
-  --         end of the options (for a model whose name begins with '-')
+  -o FILE     write the results of the one MODEL to FILE instead; "-o -" writes them to standard output
+  -j N, --jobs N
+              calculate N models at a time (default: one per core); the files written and the
+              messages, in the order of the models, are the same for every N
+  --jsonl FILE
+              read the models from FILE ("-": standard input) as JSON lines, one model a line:
+                {"name": "...", "mass": [...], "stiffness": [...]}
+              storey 1 first, every value a number or a text as in a model file; write one JSON
+              result a line to standard output, in the order of the input, the model's "name" first;
+              a line that fails gives {"name": ..., "line": N, "error": "..."} and the run goes on
+  --decimal-separator C
+              read and write the models' numbers with C ('.' or ',') instead of the locale's separator
+  -h, --help  show this text and exit
+  --version   show the version and exit
+  --          end of the options (for a model whose name begins with '-')
 
-Errors and solver warnings go to standard error as "MODEL: message". A model that fails gets no result
-file (an older one is left as it is); the other models are still calculated.
+Errors and solver warnings go to standard error as "MODEL: message", an error in a value naming its
+storey and column ("MODEL: storey 3, stiffness: ..."), with control characters written as \t, \x1b and
+the like. A model that fails gets no result file (an older one is left as it is); the other models are
+still calculated. Two models with the same result file, or a result file that is one of the models,
+are a command-line error, found before anything is written. Results are renamed into place complete
+and made durable together before the program ends. On a terminal, a line on standard error shows the
+progress of a run that takes longer than a second.
 
-Exit status: 0 when every model succeeded, 1 when any model failed, 2 for a bad command line.
+Exit status: 0 when every model succeeded, 1 when any model failed (or the results could not be made
+durable), 2 for a bad command line.
 )";
 
-struct CommandLine {
-    std::vector<std::string> models;
-    std::optional<std::string> output;
-    bool help = false;
-    bool version = false;
+// Bytes past this make a JSON line an error of its own, so that one line cannot exhaust memory: the limit
+// of a model file.
+constexpr std::size_t kMaxJsonLine = kMaxFileBytes;
+
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << EscapeControls(std::string(kProgram) + ": " + problem) << "\nTry '" << kProgram
+        << " --help' for more information.\n";
+    return kBatchUsage;
+}
+
+// Messages arising in a run, one "LABEL: message" line each, made safe for the terminal.
+void AddMessage(std::string& messages, const std::string& label, const std::string& message) {
+    messages += EscapeControls(label + ": " + message);
+    messages += '\n';
+}
+
+// The message of an error, naming the storey and column of the value it is about.
+std::string MessageOf(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e); error != nullptr && error->Cell()) {
+        const CellLocation cell = *error->Cell();
+        return "storey " + std::to_string(cell.row) + ", " +
+               (cell.column == kMassColumn ? "mass" : "stiffness") + ": " + e.what();
+    }
+    return e.what();
+}
+
+ModelResults CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
+                            const std::string& label, bool modal, const SpectrumRequest* spectrum) {
+    ModelResults results;
+    results.state.StoreyCount = model.Storeys();
+    CalcHooks hooks;
+    hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
+    hooks.rotationsCounted = [&](int rotations) { results.rotations = rotations; };
+    Calculate(results.state, CellsOf(model), decimalSeparator, hooks);
+    if (modal)
+        AddModalResults(results, spectrum);
+    return results;
+}
+
+enum class Format { Out, Json, Csv, StoreysCsv };
+
+struct Target {
+    Format format;
+    std::string path; // "-" for standard output
 };
 
-// Returns what is wrong with the command line, or "" when nothing is.
-std::string Parse(const std::vector<std::string>& args, CommandLine& line) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            line.models.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else if (arg == "--version") {
-            line.version = true;
-        } else if (arg == "-o") {
-            if (line.output)
-                return "-o given more than once";
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return "-o needs a file name";
-            line.output = args[++i];
-        } else {
-            return "unknown option '" + arg + "'";
-        }
+// What one model (or one JSON line) gives back to the thread that writes standard output and error.
+struct Outcome {
+    std::string label;
+    std::string messages;
+    std::string output; // for standard output
+    bool failed = false;
+};
+
+std::string FormatText(const Target& target, const ModelResults& results, char decimalSeparator) {
+    switch (target.format) {
+    case Format::Out: {
+        LineList lines;
+        FillResults(lines, results.state, decimalSeparator);
+        return lines.Text();
     }
-    if (line.help || line.version)
-        return {};
-    if (line.models.empty())
-        return "no model file given";
-    if (line.output && line.models.size() != 1)
-        return "-o needs exactly one model file";
+    case Format::Json:
+        return DumpJson(ResultJson(results), 2) + "\n";
+    case Format::Csv:
+        return ModesCsv(*results.modal);
+    case Format::StoreysCsv:
+        // On standard output the storey table follows the mode table after an empty line.
+        return (target.path == "-" ? "\r\n" : "") + StoreysCsv(*results.response);
+    }
     return {};
 }
 
-void RunModel(const std::string& modelPath, const std::optional<std::string>& output, std::ostream& out,
-              char decimalSeparator, const WarningSink& warning) {
-    LineList lines;
-    const ModelTexts model = LoadModel(modelPath, lines);
-    AnalysisState s;
-    s.StoreyCount = model.Storeys();
-    CalcHooks hooks;
-    hooks.warning = warning;
-    Calculate(s, CellsOf(model), decimalSeparator, hooks);
-    if (output && *output == "-") {
-        FillResults(lines, s, decimalSeparator);
-        out << lines.Text();
-        out.flush();
-        if (!out)
-            throw Error("Cannot write the results to standard output");
-    } else {
-        SaveResults(output ? *output : ResultPathFor(modelPath), lines, s, decimalSeparator);
+std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& options) {
+    std::vector<Target> targets;
+    const auto add = [&](bool wanted, Format format, const char* extension) {
+        if (wanted)
+            targets.push_back({format, options.output ? *options.output : OutputPathFor(model, extension)});
+    };
+    add(options.WritesOut(), Format::Out, ".out");
+    add(options.json, Format::Json, ".json");
+    add(options.csv, Format::Csv, ".csv");
+    if (options.csv && options.spectrum) {
+        const std::string path = !options.output          ? OutputPathFor(model, ".storeys.csv")
+                                 : *options.output == "-" ? "-"
+                                                          : OutputPathFor(*options.output, ".storeys.csv");
+        targets.push_back({Format::StoreysCsv, path});
+    }
+    return targets;
+}
+
+// The same key for two names of one file: its device and inode when it exists, else its folder's full
+// path with the links resolved, and its name. Folders are resolved once each: most models share one.
+class FileIdentities {
+public:
+    std::string Of(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0)
+            return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+        const fs::path name(path);
+        const std::string folder = name.parent_path().string();
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) {
+            std::error_code ec;
+            fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
+            known =
+                folders_.emplace(folder, ec ? FullPath(folder) : resolved.lexically_normal().string()).first;
+        }
+        return "path " + known->second + "/" + name.filename().string();
+    }
+
+private:
+    std::map<std::string, std::string> folders_;
+};
+
+// Two models writing one file, or a result replacing a model: the command-line error, or "".
+std::string OutputClash(const std::vector<std::string>& models,
+                        const std::vector<std::vector<Target>>& targets, bool namedOutput) {
+    FileIdentities identities;
+    std::map<std::string, std::size_t> inputs;
+    for (std::size_t m = 0; m < models.size(); ++m)
+        if (!inputs.emplace(identities.Of(models[m]), m).second)
+            return models[m] + " is given more than once";
+    std::map<std::string, std::pair<std::size_t, std::string>> outputs;
+    for (std::size_t m = 0; m < models.size(); ++m)
+        for (const Target& target : targets[m]) {
+            if (target.path == "-")
+                continue;
+            const std::string identity = identities.Of(target.path);
+            if (const auto input = inputs.find(identity); input != inputs.end()) {
+                if (namedOutput)
+                    return "-o " + target.path + " would replace the model " + models[input->second];
+                return "the results of " + models[m] + " (" + target.path + ") would replace the model " +
+                       models[input->second];
+            }
+            if (const auto [other, added] = outputs.emplace(identity, std::pair{m, target.path}); !added)
+                return models[other->second.first] + " and " + models[m] + " would both write " +
+                       other->second.second;
+        }
+    return {};
+}
+
+// Reads one line of at most kMaxJsonLine bytes; `tooLong` tells that more followed and were skipped.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const auto c = buffer->sbumpc();
+        if (c == std::streambuf::traits_type::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n')
+            return true;
+        if (line.size() < kMaxJsonLine)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
     }
 }
 
+class Run {
+public:
+    Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
+        std::ostream& err, const BatchEnvironment& environment)
+        : options_(options), spectrum_(spectrum), modal_(options.json || options.csv || options.jsonl),
+          in_(in), out_(out), err_(err),
+          separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
+          jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
+          progress_(err, environment.progress, environment.clock) {}
+
+    int Files() {
+        std::vector<std::vector<Target>> targets;
+        for (const auto& model : options_.models)
+            targets.push_back(TargetsFor(model, options_));
+        if (const std::string clash = OutputClash(options_.models, targets, options_.output.has_value());
+            !clash.empty())
+            return UsageError(err_, clash);
+
+        std::size_t nextModel = 0;
+        RunInOrder<std::size_t>(
+            jobs_, Window(),
+            [&]() -> std::optional<std::size_t> {
+                if (nextModel == options_.models.size())
+                    return std::nullopt;
+                return nextModel++;
+            },
+            [&](std::size_t m) { return RunModel(options_.models[m], targets[m]); },
+            [&](Outcome& outcome) { Emit(outcome); });
+        return Finish();
+    }
+
+    int JsonLines() {
+        std::ifstream file;
+        std::istream* input = &in_;
+        const std::string& source = *options_.jsonl;
+        if (source != "-") {
+            // Streamed, not read whole as model files are: a study may be larger than the memory. A
+            // pipe is welcome; a folder would open and then fail to read.
+            struct stat st {};
+            int error = ::stat(source.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+            if (error == 0) {
+                file.open(source, std::ios::binary);
+                error = file ? 0 : errno;
+            }
+            if (error != 0) {
+                err_ << EscapeControls(source + ": " + CannotOpenMessage(source, error)) << '\n';
+                return kBatchModelFailed;
+            }
+            input = &file;
+        }
+
+        struct Line {
+            std::size_t number;
+            std::string text;
+            bool tooLong;
+        };
+        std::size_t lineNumber = 0;
+        RunInOrder<Line>(
+            jobs_, Window(),
+            [&]() -> std::optional<Line> {
+                Line line{0, {}, false};
+                while (!stopped_ && ReadLine(*input, line.text, line.tooLong)) {
+                    line.number = ++lineNumber;
+                    if (line.tooLong || line.text.find_first_not_of(" \t\r") != std::string::npos)
+                        return line;
+                }
+                return std::nullopt;
+            },
+            [&](Line& line) { return RunJsonLine(line.number, line.text, line.tooLong); },
+            [&](Outcome& outcome) { Emit(outcome); });
+        if (input->bad()) {
+            err_ << EscapeControls(source + ": Cannot read line " + std::to_string(lineNumber + 1)) << '\n';
+            failed_ = true;
+        }
+        return Finish();
+    }
+
+private:
+    std::size_t Window() const { return static_cast<std::size_t>(jobs_) * 16; }
+
+    Outcome RunModel(const std::string& model, const std::vector<Target>& targets) {
+        Outcome outcome;
+        outcome.label = model;
+        try {
+            LineList lines;
+            const ModelTexts texts = LoadModel(model, lines);
+            const ModelResults results =
+                CalculateModel(texts, separator_, outcome.messages, model, modal_, spectrum_);
+            // Every text is made before the first is saved: a failed calculation writes nothing.
+            std::vector<std::string> files;
+            for (const Target& target : targets)
+                files.push_back(FormatText(target, results, separator_));
+            for (std::size_t t = 0; t < targets.size(); ++t) {
+                if (targets[t].path == "-")
+                    outcome.output += files[t];
+                else
+                    SaveFileAtomically(targets[t].path, files[t], &durability_);
+            }
+        } catch (const std::exception& e) {
+            AddMessage(outcome.messages, model, MessageOf(e));
+            outcome.failed = true;
+        }
+        return outcome;
+    }
+
+    Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong) {
+        Outcome outcome;
+        std::optional<std::string> name;
+        const auto label = [&] {
+            return name ? *name + " (line " + std::to_string(number) + ")" : "line " + std::to_string(number);
+        };
+        try {
+            if (tooLong)
+                throw Error("the line is longer than " + std::to_string(kMaxJsonLine) + " bytes");
+            const JsonModel model = ReadJsonModel(text, separator_, name);
+            outcome.label = label();
+            const ModelResults results =
+                CalculateModel(model.texts, separator_, outcome.messages, outcome.label, true, spectrum_);
+            nlohmann::ordered_json line;
+            line["name"] = *model.name;
+            line.update(ResultJson(results));
+            outcome.output = DumpJson(line) + "\n";
+        } catch (const std::exception& e) {
+            outcome.label = label();
+            const std::string message = MessageOf(e);
+            AddMessage(outcome.messages, outcome.label, message);
+            nlohmann::ordered_json line;
+            line["name"] = name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json();
+            line["line"] = number;
+            line["error"] = message;
+            outcome.output = DumpJson(line) + "\n";
+            outcome.failed = true;
+        }
+        return outcome;
+    }
+
+    void Emit(Outcome& outcome) {
+        if (!outcome.messages.empty()) {
+            progress_.Hide();
+            err_ << outcome.messages << std::flush;
+        }
+        if (!outcome.output.empty() && !stopped_) {
+            out_ << outcome.output;
+            // Each result of "-o -" is complete on standard output when its model is done; JSON lines
+            // stream through the stream's buffer.
+            if (!options_.jsonl)
+                out_.flush();
+            if (!out_) {
+                progress_.Hide();
+                err_ << EscapeControls(outcome.label + ": Cannot write the results to standard output")
+                     << '\n';
+                outcome.failed = true;
+                // Nothing written after a failed write could be trusted to follow the earlier lines.
+                stopped_ = options_.jsonl.has_value();
+            }
+        }
+        failed_ = failed_ || outcome.failed;
+        progress_.Done(++done_);
+    }
+
+    int Finish() {
+        progress_.Hide();
+        out_.flush();
+        if (!out_ && !stopped_ && options_.jsonl) {
+            err_ << kProgram << ": Cannot write the results to standard output\n";
+            failed_ = true;
+        }
+        try {
+            durability_.SyncAll();
+        } catch (const std::exception& e) {
+            err_ << EscapeControls(std::string(kProgram) + ": " + e.what()) << '\n';
+            failed_ = true;
+        }
+        return failed_ ? kBatchModelFailed : kBatchOk;
+    }
+
+    const BatchOptions& options_;
+    const SpectrumRequest* spectrum_;
+    const bool modal_; // whether the formats need the modal properties
+    std::istream& in_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const char separator_;
+    const int jobs_;
+    Progress progress_;
+    DurabilityBatch durability_;
+    std::size_t done_ = 0;
+    bool failed_ = false;
+    bool stopped_ = false;
+};
+
 } // namespace
 
-std::string ResultPathFor(const std::string& modelPath) {
-    std::filesystem::path path(modelPath);
+std::string OutputPathFor(const std::string& modelPath, const std::string& extension) {
+    fs::path path(modelPath);
     // A model named *.out must not be overwritten by its own results.
-    if (!path.has_extension() || path.extension() == ".out")
-        return modelPath + ".out";
-    path.replace_extension(".out");
+    const bool endsInExtension =
+        modelPath.size() >= extension.size() &&
+        modelPath.compare(modelPath.size() - extension.size(), extension.size(), extension) == 0;
+    if (!path.has_extension() || endsInExtension)
+        return modelPath + extension;
+    path.replace_extension(extension);
     return path.string();
 }
 
-char LocaleDecimalSeparator() {
-    const char* point = std::localeconv()->decimal_point;
-    return point != nullptr && point[0] != '\0' ? point[0] : '.';
+std::string ResultPathFor(const std::string& modelPath) { return OutputPathFor(modelPath, ".out"); }
+
+int CoreCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return 1;
+}
+
+int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+             const BatchEnvironment& environment) {
+    BatchOptions options;
+    if (const std::string problem = ParseCommandLine(args, options); !problem.empty())
+        return UsageError(err, problem);
+    if (options.help || options.version) {
+        if (options.help)
+            out << kHelp;
+        else
+            out << kProgram << " " << MODESHAPE_VERSION << "\n";
+        out.flush();
+        if (!out) {
+            err << kProgram << ": Cannot write to standard output\n";
+            return kBatchModelFailed;
+        }
+        return kBatchOk;
+    }
+    std::optional<SpectrumRequest> spectrum;
+    try {
+        spectrum = ReadSpectrumRequest(options);
+    } catch (const std::exception& e) {
+        return UsageError(err, e.what());
+    }
+    Run run(options, spectrum ? &*spectrum : nullptr, in, out, err, environment);
+    return options.jsonl ? run.JsonLines() : run.Files();
 }
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              char decimalSeparator) {
-    CommandLine line;
-    if (const std::string problem = Parse(args, line); !problem.empty()) {
-        err << kProgram << ": " << problem << "\nTry '" << kProgram << " --help' for more information.\n";
-        return kBatchUsage;
-    }
-    if (line.help) {
-        out << kHelp;
-        return kBatchOk;
-    }
-    if (line.version) {
-        out << kProgram << " " << MODESHAPE_VERSION << "\n";
-        return kBatchOk;
-    }
-
-    bool anyFailed = false;
-    for (const auto& model : line.models) {
-        const WarningSink warning = [&](const std::string& message) {
-            err << model << ": " << message << "\n";
-        };
-        try {
-            RunModel(model, line.output, out, decimalSeparator, warning);
-        } catch (const std::exception& e) {
-            err << model << ": " << e.what() << "\n";
-            anyFailed = true;
-        }
-    }
-    return anyFailed ? kBatchModelFailed : kBatchOk;
+    BatchEnvironment environment;
+    environment.decimalSeparator = decimalSeparator;
+    environment.cores = CoreCount();
+    return RunBatch(args, std::cin, out, err, environment);
 }
 
 } // namespace modeshape

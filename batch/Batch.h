@@ -1,6 +1,8 @@
 // modeshape-batch: calculates model files without the window and writes their result files.
 #pragma once
 
+#include "Terminal.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,16 +13,32 @@ inline constexpr int kBatchOk = 0;
 inline constexpr int kBatchModelFailed = 1;
 inline constexpr int kBatchUsage = 2;
 
-// args excludes the program name. Result text for "-o -" goes to `out`, --help and --version too;
-// errors and solver warnings go to `err` as "MODEL: message". Returns one of the exit codes above.
+// What the run takes from the process it runs in; main fills it in once, before any thread starts.
+struct BatchEnvironment {
+    char decimalSeparator = '.'; // the user's locale's, unless --decimal-separator names one
+    int cores = 1;               // the default of -j
+    bool progress = false;       // whether standard error is a terminal that shows the progress line
+    Progress::Clock clock = std::chrono::steady_clock::now;
+};
+
+// args excludes the program name. --jsonl - reads `in`; results for "-o -" and --jsonl go to `out`,
+// --help and --version too; errors and solver warnings go to `err` as "MODEL: message". Returns one
+// of the exit codes above.
+int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+             const BatchEnvironment& environment);
+
+// The same with standard input as `in` and every core.
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              char decimalSeparator);
 
-// Where the results of a model go when -o is not given: beside it, .dat (or any other extension)
-// replaced by .out, .out appended when there is none or when the model itself ends in .out.
+// Where a result of a model goes when -o is not given: beside it, .dat (or any other extension)
+// replaced by `extension`, which is appended instead when there is none or when the model itself ends
+// in `extension`.
+std::string OutputPathFor(const std::string& modelPath, const std::string& extension);
+// OutputPathFor(modelPath, ".out").
 std::string ResultPathFor(const std::string& modelPath);
 
-// The decimal separator of the C library's current locale; main selects the user's locale once, at start.
-char LocaleDecimalSeparator();
+// The cores this process may run on.
+int CoreCount();
 
 } // namespace modeshape

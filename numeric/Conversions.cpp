@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace modeshape {
@@ -110,56 +111,64 @@ Real ParseReal(std::string_view text, char decimalSeparator) {
 }
 
 std::string FormatFixed(Real value, int decimals, char decimalSeparator) {
-    // 18 significant digits of the magnitude, correctly rounded (ties to even) by the C library.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
-    std::string sig;
-    sig.reserve(18);
-    const char* c = buf;
-    for (; *c != 'e'; ++c)
-        if (IsDigit(*c))
-            sig.push_back(*c);
-    const int exp10 = std::atoi(c + 1);
+    if (!std::isfinite(value)) {
+        char text[8];
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    }
+    // 18 significant digits of the magnitude, correctly rounded (ties to even) from its exact binary
+    // value: "d.ddddddddddddddddde+XX".
+    char scientific[32];
+    const char* const end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                          std::chars_format::scientific, 17)
+                                .ptr;
+    constexpr int kSignificant = 18;
+    char sig[kSignificant];
+    sig[0] = scientific[0];
+    std::memcpy(sig + 1, scientific + 2, kSignificant - 1);
+    int exp10 = 0;
+    std::from_chars(scientific[20] == '+' ? scientific + 21 : scientific + 20, end, exp10);
 
-    // sig holds d1 d2 ... d18 with the decimal point after position intDigits.
+    // The rounded digits of |value| * 10^decimals, most significant first: sig with the decimal point
+    // after position intDigits, cut after `keep` digits.
     const int intDigits = exp10 + 1;
-    const int keep = intDigits + decimals; // digits of sig that survive the rounding
-    std::string kept;                      // digits from 10^(intDigits-1) down to 10^-decimals
-    if (keep >= static_cast<int>(sig.size())) {
-        kept = sig + std::string(static_cast<std::size_t>(keep) - sig.size(), '0');
+    const int keep = intDigits + decimals;
+    std::string digits;
+    if (keep >= kSignificant) {
+        digits.assign(sig, kSignificant);
+        digits.append(static_cast<std::size_t>(keep - kSignificant), '0');
     } else if (keep >= 0) {
-        kept = sig.substr(0, static_cast<std::size_t>(keep));
-        if (sig[static_cast<std::size_t>(keep)] >= '5') {
+        digits.assign(sig, static_cast<std::size_t>(keep));
+        if (sig[keep] >= '5') {
             // Ties and above go away from zero.
             int k = keep - 1;
-            while (k >= 0 && kept[static_cast<std::size_t>(k)] == '9') {
-                kept[static_cast<std::size_t>(k)] = '0';
-                --k;
-            }
+            while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9')
+                digits[static_cast<std::size_t>(k--)] = '0';
             if (k >= 0)
-                ++kept[static_cast<std::size_t>(k)];
+                ++digits[static_cast<std::size_t>(k)];
             else
-                kept.insert(kept.begin(), '1');
+                digits.insert(digits.begin(), '1');
         }
     } // else: far below the last decimal, rounds to zero
 
-    // Left-pad so that there is at least one integer digit.
-    const std::size_t need = static_cast<std::size_t>(decimals) + 1;
-    if (kept.size() < need)
-        kept.insert(0, need - kept.size(), '0');
-    std::string intPart = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
-    const std::string fracPart = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
-    const auto firstNonZero = intPart.find_first_not_of('0');
-    intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
+    const auto fraction = static_cast<std::size_t>(decimals);
+    const std::size_t integer = digits.size() > fraction ? digits.size() - fraction : 0;
+    std::size_t first = 0; // the integer part without its leading zeros
+    while (first < integer && digits[first] == '0')
+        ++first;
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
 
-    const bool zero = kept.find_first_not_of('0') == std::string::npos;
     std::string out;
+    out.reserve(integer - first + fraction + 3);
     if (std::signbit(value) && !zero)
         out.push_back('-');
-    out += intPart;
+    if (first == integer)
+        out.push_back('0');
+    else
+        out.append(digits, first, integer - first);
     if (decimals > 0) {
         out.push_back(decimalSeparator);
-        out += fracPart;
+        out.append(fraction - (digits.size() - integer), '0');
+        out.append(digits, integer, std::string::npos);
     }
     return out;
 }

@@ -1,0 +1,141 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+
+namespace modeshape {
+
+namespace {
+
+constexpr int kMaxJobs = 1024;
+
+// Every option with a value takes it as the next argument (or after '='); a missing or empty value and
+// a repeated option get messages of our own rather than CLI11's.
+struct ValueOption {
+    CLI::Option* option;
+    std::string name;
+    std::string what; // "a file name"
+};
+
+std::string ValueProblem(const ValueOption& o) {
+    if (o.option->count() > 1)
+        return o.name + " given more than once";
+    if (o.option->count() == 1 && (o.option->results().empty() || o.option->results().front().empty()))
+        return o.name + " needs " + o.what;
+    return {};
+}
+
+std::optional<std::string> ValueOf(const ValueOption& o) {
+    if (o.option->count() == 0)
+        return std::nullopt;
+    return o.option->results().front();
+}
+
+std::optional<int> ParseJobs(const std::string& text) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
+        return std::nullopt;
+    return jobs;
+}
+
+} // namespace
+
+std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions& options) {
+    CLI::App app;
+    // The help text is our own; unknown options are reported by us, by their name as typed.
+    app.set_help_flag();
+    app.allow_extras();
+    auto* help = app.add_flag("-h,--help");
+    auto* version = app.add_flag("--version");
+    app.add_flag("--out", options.out);
+    app.add_flag("--json", options.json);
+    app.add_flag("--csv", options.csv);
+
+    std::vector<ValueOption> values;
+    const auto value = [&](const std::string& names, const std::string& name, const std::string& what) {
+        auto* option = app.add_option(names)
+                           ->expected(0, 1)
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                           ->allow_extra_args(false);
+        values.push_back({option, name, what});
+        return values.size() - 1;
+    };
+    const auto output = value("-o", "-o", "a file name");
+    const auto jobs = value("-j,--jobs", "-j", "a number of threads");
+    const auto jsonl = value("--jsonl", "--jsonl", "a file name or -");
+    const auto separator = value("--decimal-separator", "--decimal-separator", "'.' or ','");
+    const auto spectrum = value("--spectrum", "--spectrum", "a spectrum");
+    const auto damping = value("--damping", "--damping", "a damping ratio");
+    const auto gravity = value("--gravity", "--gravity", "a value of g");
+    const auto scale = value("--scale", "--scale", "a scale factor");
+    const auto combination = value("--combination", "--combination", "srss or cqc");
+    app.add_option("models", options.models);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        return e.what();
+    }
+    options.help = help->count() > 0;
+    options.version = version->count() > 0;
+    if (options.help || options.version)
+        return {};
+
+    for (const std::string& extra : app.remaining())
+        if (extra != "--")
+            return "unknown option '" + extra + "'";
+    for (const ValueOption& o : values)
+        if (std::string problem = ValueProblem(o); !problem.empty())
+            return problem;
+
+    options.output = ValueOf(values[output]);
+    options.jsonl = ValueOf(values[jsonl]);
+    options.spectrum = ValueOf(values[spectrum]);
+    options.damping = ValueOf(values[damping]);
+    options.gravity = ValueOf(values[gravity]);
+    options.scale = ValueOf(values[scale]);
+    options.combination = ValueOf(values[combination]);
+    if (const auto text = ValueOf(values[jobs])) {
+        const auto count = ParseJobs(*text);
+        if (!count)
+            return "-j needs a number of threads from 1 to " + std::to_string(kMaxJobs) + ", not '" + *text +
+                   "'";
+        options.jobs = *count;
+    }
+    if (const auto text = ValueOf(values[separator])) {
+        if (*text != "." && *text != ",")
+            return "--decimal-separator needs '.' or ',', not '" + *text + "'";
+        options.decimalSeparator = text->front();
+    }
+
+    if (options.jsonl) {
+        if (!options.models.empty())
+            return "--jsonl reads its models from the file it names; no model file may be given besides";
+        if (options.output && *options.output != "-")
+            return "--jsonl writes its results to standard output; -o cannot name a file with it";
+        if (options.out || options.csv)
+            return "--jsonl writes JSON lines; --out and --csv cannot be used with it";
+    } else {
+        if (options.models.empty())
+            return "no model file given";
+        if (options.output && options.models.size() != 1)
+            return "-o needs exactly one model file";
+        if (options.output && static_cast<int>(options.out) + options.json + options.csv > 1)
+            return "-o needs exactly one output format";
+    }
+    for (const auto& [given, name] : {std::pair{options.damping, "--damping"},
+                                      {options.gravity, "--gravity"},
+                                      {options.scale, "--scale"},
+                                      {options.combination, "--combination"}})
+        if (given && !options.spectrum)
+            return std::string(name) + " needs --spectrum";
+    if (options.spectrum && !options.json && !options.csv && !options.jsonl)
+        return "--spectrum needs --json, --csv or --jsonl: the .out file has no place for the response";
+    return {};
+}
+
+} // namespace modeshape

@@ -1,0 +1,32 @@
+// The command line of modeshape-batch, read with CLI11 into plain values.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace modeshape {
+
+struct BatchOptions {
+    std::vector<std::string> models;
+    std::optional<std::string> output; // -o FILE, "-" for standard output
+    std::optional<std::string> jsonl;  // --jsonl FILE, "-" for standard input
+    bool out = false;                  // --out; the .out file is also written when no format is named
+    bool json = false;                 // --json
+    bool csv = false;                  // --csv
+    int jobs = 0;                      // -j; 0 until main has counted the cores
+    std::optional<char> decimalSeparator;
+    // The response spectrum, as typed: the analysis core reads and checks them.
+    std::optional<std::string> spectrum, damping, gravity, scale, combination;
+    bool help = false;
+    bool version = false;
+
+    // The .out file is the default format.
+    bool WritesOut() const { return out || (!json && !csv); }
+};
+
+// Reads the arguments (without the program name). Returns what is wrong with them, or "" when nothing
+// is; --help and --version make every other problem unimportant.
+std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions& options);
+
+} // namespace modeshape

@@ -1,0 +1,36 @@
+// The JSON the batch tool reads and writes: models as JSON lines, and results with every number in the
+// shortest text that reads back to the same double.
+#pragma once
+
+#include "analysis/ModelTexts.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace modeshape {
+
+struct JsonModel {
+    std::optional<std::string> name;
+    ModelTexts texts;
+};
+
+// Reads one line {"name": "...", "mass": [...], "stiffness": [...]}; other members are ignored. Masses
+// and stiffnesses are numbers or texts. A number becomes the cell text it was written as, with its '.'
+// replaced by `decimalSeparator`, so that it is read exactly as the same text in a grid cell or model
+// file; a text is a cell text as it stands. Throws an Error saying what is wrong with the line; `name`
+// then holds the model's name if the line gave it before the problem.
+JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name);
+
+// The value as JSON text. With wrapDepth 0 all on one line; otherwise each member and element of the
+// outer wrapDepth levels starts a line of its own, indented by two blanks a level. Doubles are written
+// as JsonNumber writes them: nlohmann's own dump is not always the shortest.
+// A double in the shortest form that reads back to the same double, with ".0" after an integer value so
+// that it stays a fraction for every reader; null for a value that is not finite.
+std::string JsonNumber(double value);
+
+std::string DumpJson(const nlohmann::ordered_json& value, int wrapDepth = 0);
+
+} // namespace modeshape
