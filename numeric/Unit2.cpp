@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -38,27 +40,182 @@ void Warn(const std::string& message) {
 
 namespace {
 
-// Applies one plane rotation to the pair (x, y), both new values computed from the old ones.
-inline void Rotate(Real& x, Real& y, Real s, Real tau) {
-    const Ext ox = x;
-    const Ext oy = y;
-    x = Store(ox - s * (oy + ox * tau));
-    y = Store(oy + s * (ox - oy * tau));
+// The Jacobi sweeps below reproduce, bit for bit, the straightforward evaluation in which every named
+// quantity is rounded to Real when stored and the arithmetic of one formula runs in the x87 unit. They
+// are arranged for speed: the x87 unit does one operation per cycle and its divisions and square roots
+// are long, so the rotation parameters form a long chain in which every step waits for the one before.
+// Three things shorten it and keep the unit busy:
+//  - rounding to Real inside the x87 registers (StoreKept) instead of through memory;
+//  - sums of two Reals (StoreSum) and the threshold arithmetic done with SSE doubles, falling back to
+//    the x87 evaluation in the rare cases where its double rounding could differ;
+//  - the element updates of each rotation deferred until the parameters of the next rotation are on
+//    their way, so that they fill the time the chain spends waiting.
+
+// Store(x) with the fault test made on the stored double, in the SSE unit, which leaves the x87 unit to
+// the arithmetic: an extended value overflows exactly when its rounding is infinite, and is NaN when it is.
+inline Real StoreChecked(Ext x) {
+    const Real stored = static_cast<Real>(x);
+    if (!(std::fabs(stored) <= std::numeric_limits<Real>::max())) [[unlikely]]
+        RaiseStoreFault(x);
+    return stored;
 }
 
-// The same rotation for the eigenvector matrix without the fault checks: v stays orthogonal up to
-// rounding, so its elements stay near or below 1 in magnitude and, with finite s and tau, cannot
-// overflow or become NaN.
-inline void RotateBounded(Real& x, Real& y, Real s, Real tau) {
+// The sign bit of a Real, as a mask for flipping the sign of another one.
+inline std::uint64_t SignMask(bool negative) { return static_cast<std::uint64_t>(negative) << 63; }
+inline Real WithSign(Real magnitude, std::uint64_t mask) {
+    return std::bit_cast<Real>(std::bit_cast<std::uint64_t>(magnitude) ^ mask);
+}
+
+// Store(Ext(x) + y) from an SSE addition. The two differ only when the extended sum rounds onto a
+// midpoint between two doubles that the exact sum is not on: the exact error of the double sum (two-sum)
+// is then close to half an ulp. Within an eighth of an ulp the double sum is the answer; anything else,
+// including overflow and NaN, is left to the x87 evaluation.
+inline Real StoreSum(Real x, Real y) {
+    const Real sum = x + y;
+    const Real yPart = sum - x;
+    const Real error = (x - (sum - yPart)) + (y - yPart);
+    if (std::fabs(error) <= std::fabs(sum) * 0x1p-56) [[likely]]
+        return sum;
+    return Store(static_cast<Ext>(x) + y);
+}
+
+// One plane rotation of the pair (x, y), both new values computed from the old ones.
+inline void Rotate(Real& x, Real& y, Ext s, Ext tau) {
     const Ext ox = x;
     const Ext oy = y;
     x = static_cast<Real>(ox - s * (oy + ox * tau));
     y = static_cast<Real>(oy + s * (ox - oy * tau));
 }
 
+inline bool Finite(Real r) { return std::fabs(r) <= std::numeric_limits<Real>::max(); }
+
+// Every element of a stays far below the overflow threshold during the sweeps when no element of the
+// input comes near it: a rotation keeps the Frobenius norm (up to rounding), which bounds every element,
+// diagonal estimate and sum the solver forms by n^2 times the largest input magnitude.
+inline constexpr Real kNoOverflowBound = 0x1p1000;
+
+// A rotation whose element updates are still (partly) to be made. Pair m of rotation (p, q) is
+//        m < p     : a[m][p], a[m][q]   head    (column pair above row p)
+//   p <  m < q     : a[p][m], a[m][q]   middle  (row p right of the diagonal, column q above it)
+//        m > q     : a[p][m], a[q][m]   tail    (row pair right of column q)
+// and the eigenvector pair v[m][p], v[m][q] for every m. The scan for the next rotation only ever needs
+// middle and tail pairs, in increasing m, so two cursors record how far those have been made.
+struct PendingRotation {
+    int p = 0;
+    int q = 0;
+    Real s = 0.0;
+    Real tau = 0.0;
+    int middleDone = 0; // middle pairs p < m <= middleDone are made
+    int tailDone = 0;   // tail pairs q < m <= tailDone are made
+    bool active = false;
+};
+
+class JacobiSweeper {
+public:
+    JacobiSweeper(matrx2& a, int n, matrx2& v, bool guarded) : a_(a), v_(v), n_(n), guarded_(guarded) {}
+
+    // Makes element a[i][j] (i < j) current: the pending rotation changes it when it shares a row or
+    // column with it.
+    void BringUpToDate(int i, int j) {
+        PendingRotation& r = pending_;
+        if (!r.active)
+            return;
+        if (i == r.p || i == r.q) {
+            if (j > r.tailDone) {
+                RotateTail(r.tailDone + 1, j);
+                r.tailDone = j;
+            }
+        } else if (j == r.q && i > r.middleDone) {
+            RotateMiddle(r.middleDone + 1, i);
+            r.middleDone = i;
+        }
+    }
+
+    // Makes every update of the pending rotation that is left.
+    void Finish() {
+        PendingRotation& r = pending_;
+        if (!r.active)
+            return;
+        r.active = false;
+        RotateHead(1, r.p - 1);
+        RotateMiddle(r.middleDone + 1, r.q - 1);
+        RotateTail(r.tailDone + 1, n_);
+        const Ext s = r.s;
+        const Ext tau = r.tau;
+        const int p = r.p;
+        const int q = r.q;
+        for (int m = 1; m <= n_; ++m)
+            Rotate(v_[m][p], v_[m][q], s, tau);
+    }
+
+    // Whether the pending rotation, if any, is in row p. Then it does not touch a[q][q+1] for q > p, the
+    // other element of the next rotation's first tail pair.
+    bool IdleOrInRow(int p) const { return !pending_.active || pending_.p == p; }
+
+    // Records rotation (p, q) as pending, its tail pairs up to tailDone already made.
+    void Defer(int p, int q, Real s, Real tau, int tailDone) { pending_ = {p, q, s, tau, p, tailDone, true}; }
+
+    // Rotates the pair a[p][m], a[q][m] (m > q) of rotation (p, q) now.
+    void RotateTailPair(int p, int q, int m, Real s, Real tau) {
+        Rotate(a_[p][m], a_[q][m], s, tau);
+        if (guarded_)
+            Check(a_[p][m], a_[q][m]);
+    }
+
+private:
+    void RotateHead(int from, int to) {
+        const PendingRotation& r = pending_;
+        const Ext s = r.s;
+        const Ext tau = r.tau;
+        for (int m = from; m <= to; ++m)
+            Rotate(a_[m][r.p], a_[m][r.q], s, tau);
+        if (guarded_)
+            for (int m = from; m <= to; ++m)
+                Check(a_[m][r.p], a_[m][r.q]);
+    }
+    void RotateMiddle(int from, int to) {
+        const PendingRotation& r = pending_;
+        const Ext s = r.s;
+        const Ext tau = r.tau;
+        Real* rowP = a_[r.p];
+        for (int m = from; m <= to; ++m)
+            Rotate(rowP[m], a_[m][r.q], s, tau);
+        if (guarded_)
+            for (int m = from; m <= to; ++m)
+                Check(rowP[m], a_[m][r.q]);
+    }
+    void RotateTail(int from, int to) {
+        const PendingRotation& r = pending_;
+        const Ext s = r.s;
+        const Ext tau = r.tau;
+        Real* rowP = a_[r.p];
+        Real* rowQ = a_[r.q];
+        for (int m = from; m <= to; ++m)
+            Rotate(rowP[m], rowQ[m], s, tau);
+        if (guarded_)
+            for (int m = from; m <= to; ++m)
+                Check(rowP[m], rowQ[m]);
+    }
+    // With finite inputs a rotated element can only be out of range by overflowing.
+    static void Check(Real x, Real y) {
+        if (!Finite(x) || !Finite(y)) [[unlikely]]
+            RaiseOverflow();
+    }
+
+    matrx2& a_;
+    matrx2& v_;
+    const int n_;
+    const bool guarded_;
+    PendingRotation pending_;
+};
+
 } // namespace
 
 void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount) {
+    detail::JacobiEigen(a, n, d, v, rotationCount, kJacobiMaxSweeps);
+}
+
+void detail::JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount, int maxSweeps) {
     // B: the diagonal accumulated over finished sweeps; Z: this sweep's changes to it. Accumulating the
     // small changes separately keeps them from being lost against the large diagonal.
     std::array<Real, kJacobiMaxOrder + 1> B{};
@@ -69,18 +226,27 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
             v[p][q] = 0.0;
         v[p][p] = 1.0;
     }
+    Real largest = 0.0;
     for (int p = 1; p <= n; ++p) {
         B[p] = a[p][p];
         d[p] = a[p][p];
         Z[p] = 0.0;
+        largest = std::max(largest, std::fabs(a[p][p]));
+        for (int q = p + 1; q <= n; ++q)
+            largest = std::max(largest, std::fabs(a[p][q]));
     }
     rotationCount = 0;
 
-    for (int sweep = 1; sweep <= kJacobiMaxSweeps; ++sweep) {
+    // A matrix with huge or non-finite elements can fault. It is then solved in the order of the plain
+    // evaluation, every rotated element checked as it is made, so that the first fault is the same one.
+    const bool guarded = !(largest <= kNoOverflowBound);
+    JacobiSweeper sweeper(a, n, v, guarded);
+
+    for (int sweep = 1; sweep <= maxSweeps; ++sweep) {
         Real S = 0.0;
         for (int p = 1; p <= n - 1; ++p)
             for (int q = p + 1; q <= n; ++q)
-                S = Store(static_cast<Ext>(S) + std::fabs(a[p][q]));
+                S = StoreSum(S, std::fabs(a[p][q]));
         if (S == 0.0)
             return;
 
@@ -89,58 +255,75 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
 
         for (int p = 1; p <= n - 1; ++p) {
             for (int q = p + 1; q <= n; ++q) {
-                const Real g = Store(100.0L * std::fabs(a[p][q]));
-                if (sweep > 4 && Store(static_cast<Ext>(std::fabs(d[p])) + g) == std::fabs(d[p]) &&
-                    Store(static_cast<Ext>(std::fabs(d[q])) + g) == std::fabs(d[q])) {
+                sweeper.BringUpToDate(p, q);
+                const Real apq = a[p][q];
+                // 100 |a| has at most 60 significant bits: the extended product is exact, so the double
+                // product is its rounding.
+                const Real g = 100.0 * std::fabs(apq);
+                if (!Finite(g)) [[unlikely]]
+                    RaiseStoreFault(g);
+                if (sweep > 4 && StoreSum(std::fabs(d[p]), g) == std::fabs(d[p]) &&
+                    StoreSum(std::fabs(d[q]), g) == std::fabs(d[q])) {
                     // Negligible against both diagonal elements: drop it without a rotation.
                     a[p][q] = 0.0;
                     continue;
                 }
-                if (!(std::fabs(a[p][q]) > eps))
+                if (!(std::fabs(apq) > eps))
                     continue;
+                if (guarded)
+                    sweeper.Finish();
+                // The element after this one, which the next rotation of the row is likely to need first.
+                if (q < n)
+                    sweeper.BringUpToDate(p, q + 1);
 
-                Real h = Store(static_cast<Ext>(d[q]) - d[p]);
-                Real t;
+                const Real h = StoreSum(d[q], -d[p]);
+                // t is found as |t| and a sign, which is applied last: rounding is symmetric, so the
+                // magnitudes of c, s, tau and t a[p][q] do not depend on it, and neither the chain nor the
+                // element updates wait for the sign test (a branch on it would be mispredicted half the
+                // time).
+                Real tAbs;
+                bool negative;
                 // Compared at the full 64-bit mantissa: rounding the sum first would change which
                 // branch some pairs take and with it the rotation count.
                 if (static_cast<Ext>(std::fabs(h)) + g == static_cast<Ext>(std::fabs(h))) {
-                    t = Store(Div(a[p][q], h));
+                    // Cannot divide by zero: g > 0, so h = 0 fails the test.
+                    tAbs = std::fabs(StoreChecked(static_cast<Ext>(apq) / h));
+                    negative = std::signbit(apq) != std::signbit(h);
                 } else {
-                    const Real theta = Store(Div(0.5L * h, a[p][q]));
+                    // a[p][q] is not zero: it is above eps >= 0.
+                    const Real theta = StoreChecked(0.5L * h / apq);
                     const Ext th = theta;
-                    t = Store(Div(1.0L, std::fabs(th) + Sqrt(th * th + 1.0L)));
-                    if (theta < 0.0)
-                        t = -t;
+                    tAbs = StoreChecked(1.0L / (std::fabs(th) + std::sqrt(th * th + 1.0L)));
+                    negative = theta < 0.0;
                 }
-                const Real c = Store(Div(1.0L, Sqrt(static_cast<Ext>(t) * t + 1.0L)));
-                const Real s = Store(static_cast<Ext>(t) * c);
-                const Real tau = Store(Div(s, 1.0L + c));
-                h = Store(static_cast<Ext>(t) * a[p][q]);
+                const Real c = StoreChecked(1.0L / std::sqrt(static_cast<Ext>(tAbs) * tAbs + 1.0L));
+                const Real sAbs = StoreChecked(static_cast<Ext>(tAbs) * c);
+                const Real tauAbs = StoreChecked(sAbs / (1.0L + c));
+                const std::uint64_t sign = SignMask(negative);
+                const Real s = WithSign(sAbs, sign);
+                const Real tau = WithSign(tauAbs, sign);
+                const Real ta = WithSign(StoreChecked(static_cast<Ext>(tAbs) * apq), sign);
 
-                Z[p] = Store(static_cast<Ext>(Z[p]) - h);
-                Z[q] = Store(static_cast<Ext>(Z[q]) + h);
-                d[p] = Store(static_cast<Ext>(d[p]) - h);
-                d[q] = Store(static_cast<Ext>(d[q]) + h);
+                Z[p] = StoreSum(Z[p], -ta);
+                Z[q] = StoreSum(Z[q], ta);
+                d[p] = StoreSum(d[p], -ta);
+                d[q] = StoreSum(d[q], ta);
                 a[p][q] = 0.0;
 
-                // Only the upper triangle of a is kept up to date:
-                //   j < p      : a[j][p], a[j][q]   (column pair above row p)
-                //   p < j < q  : a[p][j], a[j][q]   (row p right of the diagonal, column q above it)
-                //   j > q      : a[p][j], a[q][j]   (row pair right of column q)
-                for (int j = 1; j <= p - 1; ++j)
-                    Rotate(a[j][p], a[j][q], s, tau);
-                for (int j = p + 1; j <= q - 1; ++j)
-                    Rotate(a[p][j], a[j][q], s, tau);
-                for (int j = q + 1; j <= n; ++j)
-                    Rotate(a[p][j], a[q][j], s, tau);
-                for (int j = 1; j <= n; ++j)
-                    RotateBounded(v[j][p], v[j][q], s, tau);
+                // The next element of the row is made at once; the previous rotation's updates run after it,
+                // while the next rotation's parameters are still coming.
+                const bool ahead = q < n && sweeper.IdleOrInRow(p);
+                if (ahead)
+                    sweeper.RotateTailPair(p, q, q + 1, s, tau);
+                sweeper.Finish();
+                sweeper.Defer(p, q, s, tau, ahead ? q + 1 : q);
                 ++rotationCount;
             }
         }
+        sweeper.Finish();
 
         for (int p = 1; p <= n; ++p) {
-            B[p] = Store(static_cast<Ext>(B[p]) + Z[p]);
+            B[p] = StoreSum(B[p], Z[p]);
             d[p] = B[p];
             Z[p] = 0.0;
         }
