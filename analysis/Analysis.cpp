@@ -103,14 +103,26 @@ void NormaliseModeShapes(AnalysisState& s) {
     s.CompletedStoreys = n;
 }
 
+namespace {
+// The cell's value; an error in it names the cell, so that the window can select it.
+Real ParseCell(const CellText& cellText, int column, int row, char decimalSeparator) {
+    try {
+        return ParseReal(cellText(column, row), decimalSeparator);
+    } catch (const Error& e) {
+        throw Error(e.what(), CellLocation{column, row});
+    }
+}
+} // namespace
+
 void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator) {
     for (int i = 1; i <= s.StoreyCount; ++i) {
-        s.Stiff[i] = ParseReal(cellText(2, i), decimalSeparator);
-        s.Mass[i] = ParseReal(cellText(1, i), decimalSeparator);
+        s.Stiff[i] = ParseCell(cellText, kStiffColumn, i, decimalSeparator);
+        s.Mass[i] = ParseCell(cellText, kMassColumn, i, decimalSeparator);
     }
 }
 
 int RunStages(AnalysisState& s, matrx2& work, const CalcHooks& hooks) {
+    const WarningScope warnings(hooks.warning);
     PrepareSystem(s, work);
     if (hooks.modesListed)
         hooks.modesListed();

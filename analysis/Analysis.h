@@ -24,19 +24,19 @@ void RecoverModeShapes(AnalysisState& s, matrx2& work);
 // Scales each shape so that its largest component is 1.
 void NormaliseModeShapes(AnalysisState& s);
 
-// What a calculation reports to its caller between stages.
+// What a calculation reports to its caller between stages, and where its warnings go.
 struct CalcHooks {
     std::function<void()> modesListed;         // after PrepareSystem: one mode per storey
     std::function<void(int)> rotationsCounted; // after SolveEigen
+    WarningSink warning;                       // the solvers' warnings, while the stages run
 };
 
-using CellText = std::function<std::string(int column, int row)>;
-
 // Reads Stiff and Mass of storeys 1..n from cell texts: rows go upwards, and in a row the stiffness is
-// parsed before the mass. cellText(column, row) returns the text of column 1 (mass) or 2 (stiffness).
+// parsed before the mass.
 void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator);
 
-// PrepareSystem through NormaliseModeShapes on the parsed model; returns the rotation count.
+// PrepareSystem through NormaliseModeShapes on the parsed model, with hooks.warning installed as the
+// warning sink for their duration; returns the rotation count.
 int RunStages(AnalysisState& s, matrx2& work, const CalcHooks& hooks = {});
 
 // One whole calculation: ParseModelCells, then RunStages with a work matrix of its own.

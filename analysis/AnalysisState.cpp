@@ -4,24 +4,26 @@
 
 namespace modeshape {
 
-const std::array<ModelRow, DefaultStoreyCount> DefaultModel = {{
-    {"473.900", "1.427E+06"},
-    {"700.303", "8.168E+05"},
-    {"700.021", "7.951E+05"},
-    {"699.229", "7.897E+05"},
-    {"697.860", "7.767E+05"},
-    {"697.194", "7.481E+05"},
-    {"696.913", "7.481E+05"},
-    {"696.805", "7.418E+05"},
-    {"696.805", "7.418E+05"},
-    {"696.805", "7.418E+05"},
-    {"675.955", "7.418E+05"},
-    {"508.505", "7.418E+05"},
-}};
+const ModelTexts DefaultModel = {
+    {"473.900", "700.303", "700.021", "699.229", "697.860", "697.194", "696.913", "696.805", "696.805",
+     "696.805", "675.955", "508.505"},
+    {"1.427E+06", "8.168E+05", "7.951E+05", "7.897E+05", "7.767E+05", "7.481E+05", "7.481E+05", "7.418E+05",
+     "7.418E+05", "7.418E+05", "7.418E+05", "7.418E+05"},
+};
 
-int AnalysisState::ResultStoreys() const {
-    const int held = std::min(NormShape.Rows(), NormShape.Cols()) - 1;
-    return std::clamp(std::min(StoreyCount, held), 0, MaxStoreys);
+int AnalysisState::CompleteStoreys() const {
+    const int n = CompletedStoreys;
+    if (n < MinStoreys || n > MaxStoreys)
+        return 0;
+    // A complete calculation leaves n + 1 rows and columns; anything else means the state was changed
+    // behind the calculation's back, and nothing beyond it may be read.
+    for (const matrx2* m : {&EigenVector, &ModeShape, &NormShape})
+        if (m->Rows() <= n || m->Cols() <= n)
+            return 0;
+    for (int p = 1; p <= n; ++p)
+        if (ModeOrder[p] < 1 || ModeOrder[p] > n)
+            return 0;
+    return n;
 }
 
 void AnalysisState::Release() {

@@ -1,10 +1,10 @@
 // The building model and every result of the last calculation.
 #pragma once
 
+#include "ModelTexts.h"
 #include "numeric/Unit2.h"
 
 #include <array>
-#include <string>
 
 namespace modeshape {
 
@@ -31,20 +31,18 @@ struct AnalysisState {
     // mix two calculations (from the moment a calculation starts resizing until it completes).
     int CompletedStoreys = 0;
 
-    // How many storeys of result rows can be read for display: never beyond what the matrices hold.
-    int ResultStoreys() const;
+    // The storey count of complete, readable results: those of the last calculation that ran to its
+    // end, as long as the matrices and the mode order still hold them. 0 when there are none. The
+    // window, the drawing, the result file and every analysis built on the modes read results only
+    // through this.
+    int CompleteStoreys() const;
 
     // Frees the result matrices (at program end).
     void Release();
 };
 
-struct ModelRow {
-    const char* mass;
-    const char* stiff;
-};
-
 // The built-in 12-storey example, as the texts that go into the input grid.
 inline constexpr int DefaultStoreyCount = 12;
-extern const std::array<ModelRow, DefaultStoreyCount> DefaultModel;
+extern const ModelTexts DefaultModel;
 
 } // namespace modeshape

@@ -9,10 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("modeshape"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("net.example.modeshape"));
-    modeshape::ui::SetApplicationTitle(QStringLiteral("振型计算程序"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    modeshape::ui::ApplyProgramLook();
 
     modeshape::TForm1 form;
     form.show();

@@ -1,8 +1,10 @@
 #include "UiSeam.h"
 
-#include "numeric/FloatOps.h"
+#include "numeric/Error.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -28,9 +30,23 @@ void RunBox(QMessageBox::Icon icon, const QString& text) {
 QString ApplicationTitle() { return Title(); }
 void SetApplicationTitle(const QString& title) { Title() = title; }
 
+void ApplyProgramLook() {
+    SetApplicationTitle(QStringLiteral("振型计算程序"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
 Hooks& TestHooks() {
     static Hooks hooks;
     return hooks;
+}
+
+QChar SystemDecimalSeparator() {
+    if (TestHooks().decimalSeparator)
+        return TestHooks().decimalSeparator();
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
 }
 
 void ShowMessage(const QString& text) {

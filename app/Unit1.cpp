@@ -47,6 +47,9 @@ constexpr int kPanelStoreys = 1;
 constexpr int kPanelFirstPeriod = 3;
 constexpr int kPanelRotations = 5;
 
+// The window shows results with three decimals; the result file has seven.
+constexpr int kShownDecimals = 3;
+
 QString Fixed(Real value, int decimals, char separator) {
     return QString::fromStdString(FormatFixed(value, decimals, separator));
 }
@@ -85,22 +88,11 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::Acce
 
 } // namespace
 
-std::function<QChar()>& TForm1::DecimalSeparatorSource() {
-    static std::function<QChar()> source = [] {
-        const QString point = QLocale::system().decimalPoint();
-        return point.isEmpty() ? QChar(u'.') : point.front();
-    };
-    return source;
-}
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Mode Shape Calculation (Jacobi)"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    setFont(font);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -130,13 +122,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     move(371, 212);
 
     ReadDecimalSeparator();
-    SetWarningHandler([](const std::string& message) { ui::ShowMessage(QString::fromStdString(message)); });
 }
 
-TForm1::~TForm1() {
-    SetWarningHandler(nullptr);
-    Unit1::State.Release();
-}
+TForm1::~TForm1() { Unit1::State.Release(); }
 
 void TForm1::CreateMenus() {
     QMenuBar* bar = menuBar();
@@ -150,7 +138,7 @@ void TForm1::CreateMenus() {
     const auto item = [&](QMenu* m, const char* name, const char* caption, void (TForm1::*handler)()) {
         QAction* a = m->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { ui::Guarded([&] { (this->*handler)(); }); });
+        ui::ConnectGuarded(a, &QAction::triggered, this, handler);
         return a;
     };
     QMenu* file = menu("N1", "File");
@@ -172,7 +160,7 @@ void TForm1::CreateBuildingGroup(QWidget* client) {
     SpinEdit1->setRange(MinStoreys, MaxStoreys);
     SpinEdit1->setSingleStep(1);
     SpinEdit1->setValue(DefaultStoreyCount);
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] { ui::Guarded([this] { SpinEdit1Change(); }); });
+    ui::ConnectGuarded(SpinEdit1, &QSpinBox::valueChanged, this, &TForm1::SpinEdit1Change);
 
     StringGrid1 = Place(new StringGrid(3, MaxStoreys + 1, 55, 24, GroupBox1), "StringGrid1", 8, 48, 192, 289);
     StringGrid1->SetRowCount(DefaultStoreyCount + 1);
@@ -191,7 +179,7 @@ void TForm1::CreateResultGroup(QWidget* client) {
     ComboBox1->setEditable(false);
     ComboBox1->setItemDelegate(new PlainTextDelegate(14, 2, ComboBox1));
     // Only a choice made by the user raises the change handler; positions set from code do not.
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ui::Guarded([this] { ShowSelectedMode(); }); });
+    ui::ConnectGuarded(ComboBox1, &QComboBox::activated, this, &TForm1::ShowSelectedMode);
     Edit1 = Place(new QLineEdit(GroupBox2), "Edit1", 96, 40, 81, 22);
     Edit2 = Place(new QLineEdit(GroupBox2), "Edit2", 96, 64, 81, 22);
     Memo1 = Place(new QPlainTextEdit(QStringLiteral("Memo1"), GroupBox2), "Memo1", 8, 32, 41, 25);
@@ -217,9 +205,9 @@ void TForm1::CreateModeTable(QWidget* client) {
 
 void TForm1::CreateButtons(QWidget* client) {
     Button2 = Place(new QPushButton(QStringLiteral("Calc"), client), "Button2", 440, 328, 75, 25);
-    connect(Button2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Button2Click(); }); });
+    ui::ConnectGuarded(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     Button3 = Place(new QPushButton(QStringLiteral("Animation"), client), "Button3", 520, 328, 75, 25);
-    connect(Button3, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Button3Click(); }); });
+    ui::ConnectGuarded(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
 }
 
 void TForm1::CreateStatusBar(QWidget* client) {
@@ -241,7 +229,7 @@ void TForm1::CreateTimer() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTimerInterval);
-    connect(Timer1, &QTimer::timeout, this, [this] { ui::Guarded([this] { Timer1Timer(); }); });
+    ui::ConnectGuarded(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 }
 
 QFileDialog* TForm1::OpenDialog1() {
@@ -266,7 +254,7 @@ QFileDialog* TForm1::SaveDialog2() {
 }
 
 void TForm1::ReadDecimalSeparator() {
-    const QChar c = DecimalSeparatorSource()();
+    const QChar c = ui::SystemDecimalSeparator();
     // The conversions work on single bytes; a separator outside ASCII falls back to the full stop.
     separator_ = c.unicode() > 0 && c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '.';
 }
@@ -296,10 +284,7 @@ void TForm1::FormShow() {
     StringGrid1->SetCell(2, 0, QStringLiteral("Stiff"));
     StringGrid2->SetCell(1, 0, QStringLiteral("Mode"));
     SpinEdit1Change();
-    for (int i = 1; i <= DefaultStoreyCount; ++i)
-        StringGrid1->SetCell(1, i, QString::fromLatin1(DefaultModel[i - 1].mass));
-    for (int i = 1; i <= DefaultStoreyCount; ++i)
-        StringGrid1->SetCell(2, i, QString::fromLatin1(DefaultModel[i - 1].stiff));
+    ShowModel(DefaultModel);
     Button2->click();
 }
 
@@ -329,9 +314,9 @@ void TForm1::Button2Click() {
     hooks.rotationsCounted = [&](int rotations) {
         SetPanelText(kPanelRotations, QString::number(rotations));
     };
-    Calculate(
-        s, [&](int column, int row) { return StringGrid1->Cell(column, row).toStdString(); }, separator_,
-        hooks);
+    // Warnings are shown from inside the solver, and the calculation goes on once the box is closed.
+    hooks.warning = [](const std::string& message) { ui::ShowMessage(QString::fromStdString(message)); };
+    Calculate(s, GridCells(), separator_, hooks);
 
     {
         const QSignalBlocker block(ComboBox1);
@@ -339,7 +324,8 @@ void TForm1::Button2Click() {
     }
     ShowSelectedMode();
     SetPanelText(kPanelStoreys, QString::number(n));
-    SetPanelText(kPanelFirstPeriod, Fixed(s.Period[ComboBox1->currentIndex() + 1], 3, separator_));
+    SetPanelText(kPanelFirstPeriod,
+                 Fixed(s.Period[ComboBox1->currentIndex() + 1], kShownDecimals, separator_));
 }
 
 void TForm1::ShowSelectedMode() {
@@ -348,13 +334,13 @@ void TForm1::ShowSelectedMode() {
     if (sel < 0 || sel >= MaxStoreys)
         return;
     const int p = sel + 1;
-    Edit1->setText(Fixed(s.Period[p], 3, separator_));
-    Edit2->setText(Fixed(Store(Div(1.0L, s.Period[p])), 3, separator_));
+    Edit1->setText(Fixed(s.Period[p], kShownDecimals, separator_));
+    Edit2->setText(Fixed(Store(Div(1.0L, s.Period[p])), kShownDecimals, separator_));
     const int e = s.ModeOrder[p];
     const ShapeRow row = StoredShape(s, e);
     const int shown = std::min(s.StoreyCount, row.storeys);
     for (int i = 1; i <= s.StoreyCount; ++i)
-        StringGrid2->SetCell(1, i, i <= shown ? Fixed(row.shape[i], 3, separator_) : QString());
+        StringGrid2->SetCell(1, i, i <= shown ? Fixed(row.shape[i], kShownDecimals, separator_) : QString());
     DrawModeShape(e);
 }
 
@@ -372,7 +358,7 @@ void TForm1::ShowBitmap() { Image1->setPixmap(QPixmap::fromImage(bitmap_)); }
 
 void TForm1::DrawModeShape(int eigenIndex) {
     const ShapeRow row = StoredShape(Unit1::State, eigenIndex);
-    modeshape::DrawModeShape(Surface(), row.shape, row.storeys);
+    DrawStaticShape(Surface(), row.shape, row.storeys);
     ShowBitmap();
 }
 
@@ -400,6 +386,18 @@ void TForm1::N3Click() { Button2->click(); }
 void TForm1::N5Click() { Button3->click(); }
 void TForm1::N8Click() { close(); }
 
+void TForm1::ShowModel(const ModelTexts& model) {
+    SpinEdit1->setValue(model.Storeys());
+    const int c = SpinEdit1->value();
+    for (const int column : {kMassColumn, kStiffColumn})
+        for (int i = 1; i <= c; ++i)
+            StringGrid1->SetCell(column, i, QString::fromStdString(model.Cell(column, i)));
+}
+
+CellText TForm1::GridCells() const {
+    return [this](int column, int row) { return StringGrid1->Cell(column, row).toStdString(); };
+}
+
 void TForm1::N10Click() {
     ui::ShowMessage(
         QStringLiteral("Modal Calculation\rBased On Jacobi,by Vessarin\rhttps://modeshape.example.net"));
@@ -420,13 +418,7 @@ void TForm1::N6Click() {
         TForm1* form;
         ~Mirror() { form->MirrorLines(); }
     } mirror{this};
-    const ModelTexts model = LoadModel(path->toStdString(), lines_);
-    SpinEdit1->setValue(model.storeys);
-    const int c = SpinEdit1->value();
-    for (int i = 1; i <= c; ++i)
-        StringGrid1->SetCell(1, i, QString::fromStdString(model.mass[i - 1]));
-    for (int i = 1; i <= c; ++i)
-        StringGrid1->SetCell(2, i, QString::fromStdString(model.stiff[i - 1]));
+    ShowModel(LoadModel(path->toStdString(), lines_));
 }
 
 void TForm1::N7Click() {
@@ -434,8 +426,7 @@ void TForm1::N7Click() {
     if (!path)
         return;
     StringGrid1->CommitEdits();
-    SaveModel(path->toStdString(), lines_, SpinEdit1->value(),
-              [&](int column, int row) { return StringGrid1->Cell(column, row).toStdString(); });
+    SaveModel(path->toStdString(), lines_, SpinEdit1->value(), GridCells());
     MirrorLines();
 }
 

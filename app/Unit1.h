@@ -2,10 +2,10 @@
 // animation, and the menu commands.
 #pragma once
 
-#include "ModePlot.h"
-#include "PixelCanvas.h"
 #include "analysis/AnalysisState.h"
 #include "files/LineList.h"
+#include "plot/ModePlot.h"
+#include "plot/PixelCanvas.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -43,8 +43,6 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Where the decimal separator comes from; the system locale unless a test replaces it.
-    static std::function<QChar()>& DecimalSeparatorSource();
     char DecimalSeparator() const { return separator_; }
 
     // Handlers.
@@ -65,6 +63,9 @@ public:
     void N10Click();
 
     QString PanelText(int index) const;
+
+    // Sets the storey count to the model's and writes its texts into the input grid.
+    void ShowModel(const ModelTexts& model);
 
     // The controls, named as their object names.
     QGroupBox* GroupBox1 = nullptr;
@@ -113,6 +114,8 @@ private:
     void CreateTimer();
 
     void ReadDecimalSeparator();
+    // The input grid as the cell texts of a model.
+    CellText GridCells() const;
     void SetPanelText(int index, const QString& text);
     Canvas& Surface();
     void ShowBitmap();

@@ -85,17 +85,14 @@ std::string Parse(const std::vector<std::string>& args, CommandLine& line) {
 }
 
 void RunModel(const std::string& modelPath, const std::optional<std::string>& output, std::ostream& out,
-              char decimalSeparator) {
+              char decimalSeparator, const WarningSink& warning) {
     LineList lines;
     const ModelTexts model = LoadModel(modelPath, lines);
     AnalysisState s;
-    s.StoreyCount = model.storeys;
-    Calculate(
-        s,
-        [&](int column, int row) {
-            return (column == 1 ? model.mass : model.stiff)[static_cast<std::size_t>(row - 1)];
-        },
-        decimalSeparator);
+    s.StoreyCount = model.Storeys();
+    CalcHooks hooks;
+    hooks.warning = warning;
+    Calculate(s, CellsOf(model), decimalSeparator, hooks);
     if (output && *output == "-") {
         FillResults(lines, s, decimalSeparator);
         out << lines.Text();
@@ -118,8 +115,7 @@ std::string ResultPathFor(const std::string& modelPath) {
     return path.string();
 }
 
-char UserDecimalSeparator() {
-    std::setlocale(LC_ALL, "");
+char LocaleDecimalSeparator() {
     const char* point = std::localeconv()->decimal_point;
     return point != nullptr && point[0] != '\0' ? point[0] : '.';
 }
@@ -140,17 +136,13 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kBatchOk;
     }
 
-    std::string current;
-    SetWarningHandler([&](const std::string& message) { err << current << ": " << message << "\n"; });
-    struct DisconnectWarnings {
-        ~DisconnectWarnings() { SetWarningHandler(nullptr); }
-    } disconnect;
-
     bool anyFailed = false;
     for (const auto& model : line.models) {
-        current = model;
+        const WarningSink warning = [&](const std::string& message) {
+            err << model << ": " << message << "\n";
+        };
         try {
-            RunModel(model, line.output, out, decimalSeparator);
+            RunModel(model, line.output, out, decimalSeparator, warning);
         } catch (const std::exception& e) {
             err << model << ": " << e.what() << "\n";
             anyFailed = true;

@@ -20,7 +20,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // replaced by .out, .out appended when there is none or when the model itself ends in .out.
 std::string ResultPathFor(const std::string& modelPath);
 
-// The decimal separator of the user's locale (LC_ALL="" first).
-char UserDecimalSeparator();
+// The decimal separator of the C library's current locale; main selects the user's locale once, at start.
+char LocaleDecimalSeparator();
 
 } // namespace modeshape

@@ -13,21 +13,22 @@ namespace {
 // A 20-storey frame of the same family as DefaultModel: a lighter, stiffer ground storey, typical floors
 // near 700 whose stiffness falls off with height, and a light roof. bench/scipy_reference.py holds the
 // same table.
-constexpr std::array<ModelRow, 20> TwentyStoreyModel = {{
-    {"521.400", "1.318E+06"}, {"712.650", "9.240E+05"}, {"711.980", "9.105E+05"}, {"710.420", "8.962E+05"},
-    {"708.770", "8.810E+05"}, {"706.905", "8.655E+05"}, {"705.310", "8.497E+05"}, {"703.860", "8.310E+05"},
-    {"702.240", "8.126E+05"}, {"700.515", "7.944E+05"}, {"699.030", "7.760E+05"}, {"697.880", "7.583E+05"},
-    {"697.194", "7.418E+05"}, {"696.913", "7.255E+05"}, {"696.805", "7.090E+05"}, {"696.805", "6.927E+05"},
-    {"695.120", "6.764E+05"}, {"690.455", "6.602E+05"}, {"675.955", "6.440E+05"}, {"508.505", "6.281E+05"},
-}};
+const ModelTexts TwentyStoreyModel = {
+    {"521.400", "712.650", "711.980", "710.420", "708.770", "706.905", "705.310",
+     "703.860", "702.240", "700.515", "699.030", "697.880", "697.194", "696.913",
+     "696.805", "696.805", "695.120", "690.455", "675.955", "508.505"},
+    {"1.318E+06", "9.240E+05", "9.105E+05", "8.962E+05", "8.810E+05", "8.655E+05", "8.497E+05",
+     "8.310E+05", "8.126E+05", "7.944E+05", "7.760E+05", "7.583E+05", "7.418E+05", "7.255E+05",
+     "7.090E+05", "6.927E+05", "6.764E+05", "6.602E+05", "6.440E+05", "6.281E+05"},
+};
 
 } // namespace
 
-std::span<const ModelRow> ModelRows(int storeys) {
+const ModelTexts& Model(int storeys) {
     switch (storeys) {
     case DefaultStoreyCount:
         return DefaultModel;
-    case static_cast<int>(TwentyStoreyModel.size()):
+    case 20:
         return TwentyStoreyModel;
     default:
         throw Error("no benchmark model with " + std::to_string(storeys) + " storeys");
@@ -35,14 +36,8 @@ std::span<const ModelRow> ModelRows(int storeys) {
 }
 
 void LoadModel(AnalysisState& s, int storeys) {
-    const auto rows = ModelRows(storeys);
     s.StoreyCount = storeys;
-    ParseModelCells(
-        s,
-        [&](int column, int row) {
-            return std::string(column == 1 ? rows[row - 1].mass : rows[row - 1].stiff);
-        },
-        '.');
+    ParseModelCells(s, CellsOf(Model(storeys)), '.');
 }
 
 matrx2 AssembledSystem(int storeys) {

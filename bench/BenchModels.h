@@ -12,8 +12,8 @@ namespace modeshape::bench {
 // The storey counts that have a model: 12 (DefaultModel) and 20.
 inline constexpr int kModelStoreys[] = {12, 20};
 
-// The input texts of the model with the given storey count, storey 1 first.
-std::span<const ModelRow> ModelRows(int storeys);
+// The input texts of the model with the given storey count.
+const ModelTexts& Model(int storeys);
 
 // Parses the model's texts into the state as the window does ('.' as decimal separator).
 void LoadModel(AnalysisState& s, int storeys);

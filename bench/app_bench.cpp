@@ -21,6 +21,8 @@ QApplication& Application() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(argc, argv);
+    static const bool looked = (ui::ApplyProgramLook(), true);
+    (void)looked;
     return application;
 }
 
@@ -31,12 +33,7 @@ std::unique_ptr<TForm1> ShownWindow(int storeys) {
     auto form = std::make_unique<TForm1>();
     form->show();
     QApplication::processEvents();
-    form->SpinEdit1->setValue(storeys);
-    const auto rows = ModelRows(storeys);
-    for (int i = 1; i <= storeys; ++i) {
-        form->StringGrid1->SetCell(1, i, QString::fromLatin1(rows[i - 1].mass));
-        form->StringGrid1->SetCell(2, i, QString::fromLatin1(rows[i - 1].stiff));
-    }
+    form->ShowModel(Model(storeys));
     form->Button2Click();
     return form;
 }

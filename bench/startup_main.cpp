@@ -30,10 +30,7 @@ int main(int argc, char* argv[]) {
             window->setCentralWidget(new QWidget);
         window->resize(647, 430);
     } else {
-        modeshape::ui::SetApplicationTitle(QStringLiteral("振型计算程序"));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(11);
-        QApplication::setFont(font);
+        modeshape::ui::ApplyProgramLook();
         window = std::make_unique<modeshape::TForm1>();
     }
     window->show();

@@ -37,11 +37,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The full path of a file as the error messages name it: absolute and without "." or "..".
-std::string FullPath(const std::string& path);
-
-// The error messages of the file commands; `error` is an errno value.
-std::string CannotOpenMessage(const std::string& path, int error);
-std::string CannotCreateMessage(const std::string& path, int error);
-
 } // namespace modeshape

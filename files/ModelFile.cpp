@@ -17,19 +17,17 @@ std::string StoreyCountMessage(int storeyCount) {
     return "The model file holds a storey count of " + std::to_string(storeyCount) + "; " + RangeText();
 }
 
-void FillModel(LineList& lines, int storeyCount,
-               const std::function<std::string(int column, int row)>& cellText) {
+void FillModel(LineList& lines, int storeyCount, const CellText& cellText) {
     if (!InRange(storeyCount))
         throw Error("Cannot save a model of " + std::to_string(storeyCount) + " storeys; " + RangeText());
     lines.Clear();
     lines.Append(std::to_string(storeyCount));
-    for (int column = 1; column <= 2; ++column)
+    for (const int column : {kMassColumn, kStiffColumn})
         for (int row = 1; row <= storeyCount; ++row)
             lines.Append(cellText(column, row));
 }
 
-void SaveModel(const std::string& path, LineList& lines, int storeyCount,
-               const std::function<std::string(int column, int row)>& cellText) {
+void SaveModel(const std::string& path, LineList& lines, int storeyCount, const CellText& cellText) {
     FillModel(lines, storeyCount, cellText);
     lines.SaveToFile(path);
 }
@@ -39,13 +37,8 @@ ModelTexts ReadModel(const LineList& lines) {
     // Clamping would fill the grid from lines of the wrong kind (masses as stiffnesses).
     if (!InRange(count))
         throw Error(StoreyCountMessage(count));
-    ModelTexts model;
-    model.storeys = count;
-    for (int i = 1; i <= count; ++i) {
-        model.mass.push_back(lines.Get(i));
-        model.stiff.push_back(lines.Get(count + i));
-    }
-    return model;
+    return ModelTexts::FromCells(
+        count, [&](int column, int row) { return lines.Get(column == kMassColumn ? row : count + row); });
 }
 
 ModelTexts LoadModel(const std::string& path, LineList& lines) {

@@ -2,35 +2,24 @@
 #pragma once
 
 #include "LineList.h"
+#include "analysis/ModelTexts.h"
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace modeshape {
 
-// What a model file holds, for the window to apply: the storey count (2..20) and the cell texts,
-// mass[0] being storey 1. Both vectors have `storeys` entries.
-struct ModelTexts {
-    int storeys = 0;
-    std::vector<std::string> mass, stiff;
-};
-
 // Fills `lines` with the model (count, masses of rows 1..n, stiffnesses of rows 1..n) and saves it,
-// replacing any existing file. cellText(column, row): column 1 mass, 2 stiffness. The texts are
-// stored as they are, neither parsed nor reformatted. A count outside 2..20 is refused before anything
-// is written, since such a file could not be loaded again.
-void SaveModel(const std::string& path, LineList& lines, int storeyCount,
-               const std::function<std::string(int column, int row)>& cellText);
+// replacing any existing file. The texts are stored as they are, neither parsed nor reformatted. A count
+// outside 2..20 is refused before anything is written, since such a file could not be loaded again.
+void SaveModel(const std::string& path, LineList& lines, int storeyCount, const CellText& cellText);
 
-// Loads the file into `lines` and reads the model from it. Lines the file does not have read as "".
-// Throws for a file that cannot be opened, a first line that is not an integer, and a storey count
-// outside 2..20; `lines` then holds whatever was loaded.
+// Loads the file into `lines` and reads the model from it: the storey count (2..20) and the cell texts. Lines
+// the file does not have read as "". Throws for a file that cannot be opened, a first line that is not an
+// integer, and a storey count outside 2..20; `lines` then holds whatever was loaded.
 ModelTexts LoadModel(const std::string& path, LineList& lines);
 
 // The two halves of the above, without the file.
-void FillModel(LineList& lines, int storeyCount,
-               const std::function<std::string(int column, int row)>& cellText);
+void FillModel(LineList& lines, int storeyCount, const CellText& cellText);
 ModelTexts ReadModel(const LineList& lines);
 
 std::string StoreyCountMessage(int storeyCount);

@@ -5,18 +5,11 @@
 namespace modeshape {
 
 void FillResults(LineList& lines, const AnalysisState& s, char decimalSeparator) {
-    const int n = s.CompletedStoreys;
-    // The matrices of a complete calculation hold n + 1 rows and columns; anything else means the
-    // state was changed behind the calculation's back, and nothing beyond it may be read.
-    const bool complete =
-        n >= MinStoreys && n <= MaxStoreys && s.NormShape.Rows() > n && s.NormShape.Cols() > n;
-    if (!complete)
+    const int n = s.CompleteStoreys();
+    if (n == 0)
         throw Error(kNoCompleteResults);
-    for (int p = 1; p <= n; ++p)
-        if (s.ModeOrder[p] < 1 || s.ModeOrder[p] > n)
-            throw Error(kNoCompleteResults);
 
-    const auto number = [&](Real x) { return FormatFixed(x, 7, decimalSeparator) + " "; };
+    const auto number = [&](Real x) { return FormatFixed(x, kResultDecimals, decimalSeparator) + " "; };
     lines.Clear();
     lines.Append("Period");
     std::string text;

@@ -10,9 +10,10 @@
 
 namespace modeshape {
 
+inline constexpr int kResultDecimals = 7;
 inline constexpr const char* kNoCompleteResults = "There are no complete results to save; run Calc first";
 
-// Writes the results of the last calculation that ran to its end (s.CompletedStoreys storeys, whatever
+// Writes the results of the last calculation that ran to its end (s.CompleteStoreys() storeys, whatever
 // the storey count has been changed to since), replacing any existing file. Throws kNoCompleteResults,
 // leaving `lines` and the file untouched, when there is no such calculation.
 void SaveResults(const std::string& path, LineList& lines, const AnalysisState& s, char decimalSeparator);

@@ -55,17 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Error&) {
         return 0;
     }
-    FUZZ_CHECK(model.storeys >= 2 && model.storeys <= 20);
-    FUZZ_CHECK(model.mass.size() == static_cast<std::size_t>(model.storeys));
-    FUZZ_CHECK(model.stiff.size() == static_cast<std::size_t>(model.storeys));
+    FUZZ_CHECK(model.Storeys() >= 2 && model.Storeys() <= 20);
+    FUZZ_CHECK(model.stiff.size() == model.mass.size());
 
     // A loaded model saves to a file that loads back to the same texts.
-    FillModel(lines, model.storeys, [&](int column, int row) {
-        return (column == 1 ? model.mass : model.stiff)[static_cast<std::size_t>(row - 1)];
-    });
+    FillModel(lines, model.Storeys(), CellsOf(model));
     again.LoadFromText(lines.Text());
     const ModelTexts reloaded = ReadModel(again);
-    FUZZ_CHECK(reloaded.storeys == model.storeys);
     FUZZ_CHECK(reloaded.mass == model.mass);
     FUZZ_CHECK(reloaded.stiff == model.stiff);
     return 0;

@@ -5,21 +5,15 @@
 // with the messages the user sees.
 #pragma once
 
+#include "Error.h"
+
 #include <cmath>
 #include <limits>
-#include <stdexcept>
-#include <string>
 
 namespace modeshape {
 
 using Real = double;
 using Ext = long double;
-
-// The one error type of the program: carries the exact message shown in the error box.
-class Error : public std::runtime_error {
-public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
-};
 
 inline constexpr const char* kDivisionByZero = "Floating point division by zero";
 inline constexpr const char* kInvalidOperation = "Invalid floating point operation";

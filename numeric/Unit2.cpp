@@ -25,20 +25,6 @@ void matrx2::SetSize(int rows, int cols) {
 }
 
 namespace {
-WarningHandler& CurrentWarningHandler() {
-    static WarningHandler handler;
-    return handler;
-}
-} // namespace
-
-void SetWarningHandler(WarningHandler handler) { CurrentWarningHandler() = std::move(handler); }
-
-void Warn(const std::string& message) {
-    if (const auto& handler = CurrentWarningHandler())
-        handler(message);
-}
-
-namespace {
 
 // The Jacobi sweeps below reproduce, bit for bit, the straightforward evaluation in which every named
 // quantity is rounded to Real when stored and the arithmetic of one formula runs in the x87 unit. They

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "FloatOps.h"
+#include "Warnings.h"
 
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,12 +32,6 @@ private:
     int cols_ = 0;
     std::vector<Real> data_;
 };
-
-// Warnings that do not stop a computation ("Singular matrix.", " 50 iterations should never happen").
-// The window connects its message box here; without a handler they are dropped.
-using WarningHandler = std::function<void(const std::string&)>;
-void SetWarningHandler(WarningHandler handler);
-void Warn(const std::string& message);
 
 inline constexpr int kJacobiMaxOrder = 100;
 inline constexpr int kJacobiMaxSweeps = 50;

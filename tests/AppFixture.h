@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         Unit1::State = AnalysisState{};
         Unit1::Animation = AnimationState{};
-        ui::SetApplicationTitle(QStringLiteral("振型计算程序"));
+        ui::ApplyProgramLook();
         ui::TestHooks().message = [this](const QString& text) { messages.push_back(text); };
         ui::TestHooks().error = [this](const QString& text) { errors.push_back(text); };
         ui::TestHooks().fileDialog = [this](QFileDialog& dialog) -> std::optional<QString> {
@@ -42,7 +42,6 @@ protected:
     void TearDown() override {
         form.reset();
         ui::TestHooks() = {};
-        TForm1::DecimalSeparatorSource() = [] { return QChar(u'.'); };
     }
 
     TForm1& Open() {

@@ -9,8 +9,8 @@
 namespace modeshape {
 namespace {
 
-test::Building Uniform(int n, const std::string& mass, const std::string& stiff) {
-    test::Building b;
+ModelTexts Uniform(int n, const std::string& mass, const std::string& stiff) {
+    ModelTexts b;
     b.mass.assign(n, mass);
     b.stiff.assign(n, stiff);
     return b;
@@ -41,7 +41,7 @@ TEST(AccuracyTest, RandomBuildingsSatisfyTheEigenproblem) {
     std::uniform_int_distribution<int> storeys(MinStoreys, MaxStoreys);
     for (int trial = 0; trial < 200; ++trial) {
         const int n = storeys(rng);
-        test::Building b;
+        ModelTexts b;
         for (int i = 0; i < n; ++i) {
             b.mass.push_back(std::to_string(massDist(rng)));
             b.stiff.push_back(std::to_string(stiffDist(rng)));

@@ -8,15 +8,11 @@
 namespace modeshape {
 namespace {
 
-using test::Building;
 using test::RunAll;
 
 struct WarningLog {
-    WarningLog() {
-        SetWarningHandler([this](const std::string& m) { messages.push_back(m); });
-    }
-    ~WarningLog() { SetWarningHandler(nullptr); }
     std::vector<std::string> messages;
+    WarningScope scope{[this](const std::string& m) { messages.push_back(m); }};
 };
 
 std::string Fixed7(Real v) { return FormatFixed(v, 7, '.'); }
@@ -24,7 +20,7 @@ std::string Fixed7(Real v) { return FormatFixed(v, 7, '.'); }
 TEST(DefaultModelTest, RotationsPeriodsAndFirstMode) {
     WarningLog warnings;
     AnalysisState s;
-    EXPECT_EQ(RunAll(s, test::DefaultBuilding()), 366);
+    EXPECT_EQ(RunAll(s, DefaultModel), 366);
     EXPECT_TRUE(warnings.messages.empty());
 
     EXPECT_EQ(Fixed7(s.Period[1]), "1.4076079");
@@ -48,7 +44,7 @@ TEST(DefaultModelTest, SolverReturnsAtTheTestOfSweepNine) {
     // Sweep 8 still rotates, sweep 9 finds nothing left: the count after each sweep count limit shows it.
     AnalysisState s;
     s.StoreyCount = 12;
-    const Building b = test::DefaultBuilding();
+    const ModelTexts b = DefaultModel;
     for (int i = 1; i <= 12; ++i) {
         s.Mass[i] = ParseReal(b.mass[i - 1], '.');
         s.Stiff[i] = ParseReal(b.stiff[i - 1], '.');
@@ -95,7 +91,7 @@ TEST(NormaliseTest, ShapeWithoutPositiveComponentIsTurnedOver) {
     // Regression: the first mode of this building comes out of the solver with every component
     // negative; dividing by the (zero) positive maximum used to fail with a division by zero.
     AnalysisState s;
-    EXPECT_EQ(RunAll(s, Building{{"7", "7", "3"}, {"6", "1", "6"}}), 11);
+    EXPECT_EQ(RunAll(s, ModelTexts{{"7", "7", "3"}, {"6", "1", "6"}}), 11);
     EXPECT_EQ(s.ModeOrder[1], 1);
     EXPECT_EQ(s.ModeOrder[2], 2);
     EXPECT_EQ(s.ModeOrder[3], 3);
@@ -145,7 +141,7 @@ TEST(NormaliseTest, AllZeroShapeFails) {
 
 struct FaultCase {
     const char* name;
-    Building building;
+    ModelTexts building;
     const char* message;
 };
 
@@ -189,18 +185,27 @@ TEST(PrepareSystemTest, ResizesBeforeFailingAndKeepsTheNewSize) {
     }
 }
 
-TEST(AnalysisStateTest, ResultStoreysNeverExceedTheMatrices) {
+TEST(AnalysisStateTest, CompleteStoreysAreThoseOfTheLastFinishedCalculation) {
     AnalysisState s;
-    EXPECT_EQ(s.ResultStoreys(), 0);
-    RunAll(s, test::DefaultBuilding());
-    EXPECT_EQ(s.ResultStoreys(), 12);
-    s.StoreyCount = 13; // spin box stepped, nothing recalculated
-    EXPECT_EQ(s.NormShape.Rows(), 13);
-    EXPECT_EQ(s.ResultStoreys(), 12);
-    s.StoreyCount = 5;
-    EXPECT_EQ(s.ResultStoreys(), 5);
+    EXPECT_EQ(s.CompleteStoreys(), 0);
+    RunAll(s, DefaultModel);
+    EXPECT_EQ(s.CompleteStoreys(), 12);
+    s.StoreyCount = 5; // spin box stepped, nothing recalculated
+    EXPECT_EQ(s.CompleteStoreys(), 12);
+
+    // A calculation that fails after resizing leaves no complete results behind.
+    EXPECT_THROW(RunAll(s, ModelTexts{{"1", "1", "1"}, {"1", "0", "1"}}), Error);
+    EXPECT_EQ(s.CompleteStoreys(), 0);
+
+    RunAll(s, DefaultModel);
+    AnalysisState tampered = s;
+    tampered.ModeOrder[3] = 13;
+    EXPECT_EQ(tampered.CompleteStoreys(), 0);
+    tampered = s;
+    tampered.NormShape.SetSize(12, 12);
+    EXPECT_EQ(tampered.CompleteStoreys(), 0);
     s.Release();
-    EXPECT_EQ(s.ResultStoreys(), 0);
+    EXPECT_EQ(s.CompleteStoreys(), 0);
 }
 
 TEST(CalculateTest, ParsesStiffnessBeforeMassRowByRow) {
@@ -218,6 +223,7 @@ TEST(CalculateTest, ParsesStiffnessBeforeMassRowByRow) {
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid floating point value");
+        EXPECT_EQ(e.Cell(), (CellLocation{kMassColumn, 2}));
     }
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {2, 2}, {1, 2}}));
     EXPECT_EQ(s.Stiff[2], 4.0); // the good stiffness of the bad row is kept
@@ -235,6 +241,22 @@ TEST(CalculateTest, HooksRunBetweenTheStages) {
     Calculate(
         s, [](int, int) { return std::string("1"); }, '.', hooks);
     EXPECT_EQ(events, (std::vector<std::string>{"listed 3", "rotations 1"}));
+}
+
+TEST(CalculateTest, WarningSinkIsTheCallersForTheCalculationOnly) {
+    std::vector<std::string> outer;
+    const WarningScope scope([&](const std::string& m) { outer.push_back(m); });
+    AnalysisState s;
+    CalcHooks hooks;
+    hooks.warning = [](const std::string&) { ADD_FAILURE() << "no warning expected"; };
+    s.StoreyCount = 2;
+    // Fails inside the stages: the caller's sink is back afterwards all the same.
+    EXPECT_THROW(
+        Calculate(
+            s, [](int column, int) { return std::string(column == kMassColumn ? "-1" : "1"); }, '.', hooks),
+        Error);
+    Warn("after");
+    EXPECT_EQ(outer, std::vector<std::string>{"after"});
 }
 
 } // namespace

@@ -16,10 +16,10 @@ protected:
 
 std::string ExampleModelBytes() {
     std::string bytes = "12\r\n";
-    for (const auto& row : DefaultModel)
-        bytes += std::string(row.mass) + "\r\n";
-    for (const auto& row : DefaultModel)
-        bytes += std::string(row.stiff) + "\r\n";
+    for (const auto& mass : DefaultModel.mass)
+        bytes += std::string(mass) + "\r\n";
+    for (const auto& stiff : DefaultModel.stiff)
+        bytes += std::string(stiff) + "\r\n";
     return bytes;
 }
 
@@ -41,8 +41,8 @@ TEST_F(AppFilesTest, SaveModelThenOpenItRestoresTheGrid) {
     EXPECT_EQ(f.SpinEdit1->value(), 12);
     EXPECT_EQ(f.StringGrid1->RowCount(), 13);
     for (int i = 1; i <= 12; ++i) {
-        EXPECT_EQ(Cell(f.StringGrid1, 1, i), DefaultModel[i - 1].mass);
-        EXPECT_EQ(Cell(f.StringGrid1, 2, i), DefaultModel[i - 1].stiff);
+        EXPECT_EQ(Cell(f.StringGrid1, 1, i), QString::fromStdString(DefaultModel.mass[i - 1]));
+        EXPECT_EQ(Cell(f.StringGrid1, 2, i), QString::fromStdString(DefaultModel.stiff[i - 1]));
     }
     EXPECT_EQ(f.PanelText(5), "366"); // loading does not calculate
 }
@@ -117,7 +117,7 @@ TEST_F(AppFilesTest, SaveResultWritesTheLastCompleteCalculation) {
 }
 
 TEST_F(AppFilesTest, SaveResultRefusesWithoutACompleteCalculation) {
-    TForm1::DecimalSeparatorSource() = [] { return QChar(u','); };
+    ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
     TForm1& f = Open(); // the example fails to parse under ','
     errors.clear();
     const std::string path = folder / "none.out";

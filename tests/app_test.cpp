@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "app/ModePlot.h"
 #include "numeric/Conversions.h"
+#include "plot/ModePlot.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -52,8 +52,8 @@ TEST_F(AppTest, StartUpCalculatesTheExample) {
     for (int i = 1; i <= 12; ++i) {
         EXPECT_EQ(Cell(f.StringGrid1, 0, i), QStringLiteral("Story_%1").arg(i));
         EXPECT_EQ(Cell(f.StringGrid2, 0, i), QStringLiteral("Story_%1").arg(i));
-        EXPECT_EQ(Cell(f.StringGrid1, 1, i), DefaultModel[i - 1].mass);
-        EXPECT_EQ(Cell(f.StringGrid1, 2, i), DefaultModel[i - 1].stiff);
+        EXPECT_EQ(Cell(f.StringGrid1, 1, i), QString::fromStdString(DefaultModel.mass[i - 1]));
+        EXPECT_EQ(Cell(f.StringGrid1, 2, i), QString::fromStdString(DefaultModel.stiff[i - 1]));
     }
     EXPECT_EQ(Cell(f.StringGrid2, 1, 1), "0.072");
     EXPECT_EQ(Cell(f.StringGrid2, 1, 12), "1.000");
@@ -217,8 +217,8 @@ TEST_F(AppTest, SpinBoxFollowsTheStoreyCountAndKeepsHiddenRows) {
     EXPECT_EQ(f.StringGrid1->rowCount(), 2);
     f.SpinEdit1->setValue(12);
     for (int i = 3; i <= 12; ++i) {
-        EXPECT_EQ(Cell(f.StringGrid1, 1, i), DefaultModel[i - 1].mass);
-        EXPECT_EQ(f.StringGrid1->item(i - 1, 1)->text(), DefaultModel[i - 1].stiff);
+        EXPECT_EQ(Cell(f.StringGrid1, 1, i), QString::fromStdString(DefaultModel.mass[i - 1]));
+        EXPECT_EQ(f.StringGrid1->item(i - 1, 1)->text(), QString::fromStdString(DefaultModel.stiff[i - 1]));
     }
 
     f.SpinEdit1->setValue(25);
@@ -315,7 +315,7 @@ TEST_F(AppTest, BlanksSeparatorAloneAndExponentWithoutDigitsParse) {
 }
 
 TEST_F(AppTest, CommaLocaleRejectsTheExampleAndTakesTypedCommas) {
-    TForm1::DecimalSeparatorSource() = [] { return QChar(u','); };
+    ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
     TForm1& f = Open();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "'1.427E+06' is not a valid floating point value.");
@@ -335,7 +335,7 @@ TEST_F(AppTest, CommaLocaleRejectsTheExampleAndTakesTypedCommas) {
     EXPECT_TRUE(f.Edit2->text().startsWith("0,"));
 
     // The separator is read again when the regional settings change.
-    TForm1::DecimalSeparatorSource() = [] { return QChar(u'.'); };
+    ui::TestHooks().decimalSeparator = [] { return QChar(u'.'); };
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(&f, &change);
     EXPECT_EQ(f.DecimalSeparator(), '.');

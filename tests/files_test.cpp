@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 
 std::string Message(int error) { return std::strerror(error); }
 
-// The grid of a window holding the given building.
-auto CellsOf(const test::Building& b) {
-    return [b](int column, int row) {
-        return (column == 1 ? b.mass : b.stiff).at(static_cast<std::size_t>(row - 1));
-    };
-}
-
 // --- LineList ---------------------------------------------------------------------------------------
 
 struct SplitCase {
@@ -237,7 +230,7 @@ TEST(AtomicSaveTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     {
         FileSizeLimit limit(old.size());
         try {
-            SaveModel(path, lines, DefaultStoreyCount, CellsOf(test::DefaultBuilding()));
+            SaveModel(path, lines, DefaultStoreyCount, CellsOf(DefaultModel));
             ADD_FAILURE() << "expected the save to fail";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + path + "\". " + Message(EFBIG));
@@ -285,29 +278,29 @@ TEST(AtomicSaveTest, ANewFileGetsTheUsualModeUnderTheUmask) {
 TEST(ModelFileTest, TheExampleSavesAs25CrLfLinesAndLoadsBackUnchanged) {
     ScratchFolder folder;
     const std::string path = folder / "example.dat";
-    const test::Building example = test::DefaultBuilding();
+    const ModelTexts example = DefaultModel;
     WriteBytes(path, "an older, longer file that is replaced without asking\r\n" + std::string(1000, 'x'));
     LineList lines;
     SaveModel(path, lines, DefaultStoreyCount, CellsOf(example));
 
     std::string expected = "12\r\n";
-    for (const auto& row : DefaultModel)
-        expected += std::string(row.mass) + "\r\n";
-    for (const auto& row : DefaultModel)
-        expected += std::string(row.stiff) + "\r\n";
+    for (const auto& mass : DefaultModel.mass)
+        expected += std::string(mass) + "\r\n";
+    for (const auto& stiff : DefaultModel.stiff)
+        expected += std::string(stiff) + "\r\n";
     EXPECT_EQ(ReadBytes(path), expected);
     EXPECT_EQ(lines.Count(), 25);
 
     LineList reread;
     const ModelTexts model = LoadModel(path, reread);
-    EXPECT_EQ(model.storeys, 12);
+    EXPECT_EQ(model.Storeys(), 12);
     EXPECT_EQ(model.mass, example.mass);
     EXPECT_EQ(model.stiff, example.stiff);
 }
 
 TEST(ModelFileTest, CellTextsAreStoredAsTyped) {
     // Not numbers, the other separator, UTF-8, blanks: none of it is parsed or changed.
-    const test::Building building{{"1,5", "\xe8\xb4\xa8\xe9\x87\x8f", " 2 "}, {"1.427E+06", "", "abc"}};
+    const ModelTexts building{{"1,5", "\xe8\xb4\xa8\xe9\x87\x8f", " 2 "}, {"1.427E+06", "", "abc"}};
     ScratchFolder folder;
     const std::string path = folder / "texts.dat";
     LineList lines;
@@ -405,7 +398,7 @@ TEST(ModelFileTest, LoadReadsCountThenMassesThenStiffnesses) {
             continue;
         }
         const ModelTexts model = LoadModel(path, lines);
-        EXPECT_EQ(model.storeys, c.storeys);
+        EXPECT_EQ(model.Storeys(), c.storeys);
         EXPECT_EQ(model.mass, c.mass);
         EXPECT_EQ(model.stiff, c.stiff);
     }
@@ -422,7 +415,7 @@ std::string SavedResults(const AnalysisState& s, char separator) {
 }
 
 TEST(ResultFileTest, TwoUnitStoreysWithEitherSeparator) {
-    const test::Building unit{{"1", "1"}, {"1", "1"}};
+    const ModelTexts unit{{"1", "1"}, {"1", "1"}};
     AnalysisState s;
     test::RunAll(s, unit);
     EXPECT_EQ(SavedResults(s, '.'), test::kUnitTwoStoreyResults);
@@ -435,7 +428,7 @@ TEST(ResultFileTest, TwoUnitStoreysWithEitherSeparator) {
 
 TEST(ResultFileTest, TheExampleHasAPeriodLineAndOneLinePerStorey) {
     AnalysisState s;
-    test::RunAll(s, test::DefaultBuilding());
+    test::RunAll(s, DefaultModel);
     LineList lines;
     lines.LoadFromText(SavedResults(s, '.'));
     ASSERT_EQ(lines.Count(), 15);
@@ -456,7 +449,7 @@ TEST(ResultFileTest, TheExampleHasAPeriodLineAndOneLinePerStorey) {
 
 TEST(ResultFileTest, WritesTheLastCompleteCalculationWhateverTheStoreyCountSays) {
     AnalysisState s;
-    test::RunAll(s, test::Building{{"1", "1"}, {"1", "1"}});
+    test::RunAll(s, ModelTexts{{"1", "1"}, {"1", "1"}});
     for (int storeys : {3, 20, 0}) {
         SCOPED_TRACE(storeys);
         s.StoreyCount = storeys; // the spin box stepped after the calculation
@@ -464,7 +457,7 @@ TEST(ResultFileTest, WritesTheLastCompleteCalculationWhateverTheStoreyCountSays)
     }
 
     AnalysisState example;
-    test::RunAll(example, test::DefaultBuilding());
+    test::RunAll(example, DefaultModel);
     example.StoreyCount = 2;
     LineList lines;
     lines.LoadFromText(SavedResults(example, '.'));
@@ -479,9 +472,9 @@ TEST(ResultFileTest, RefusesWithoutACompleteCalculation) {
     never.StoreyCount = 12;
 
     AnalysisState failed; // a good calculation, then one that fails after resizing
-    test::RunAll(failed, test::Building{{"1", "1"}, {"1", "1"}});
+    test::RunAll(failed, ModelTexts{{"1", "1"}, {"1", "1"}});
     WriteBytes(path, "older results\r\n");
-    EXPECT_THROW(test::RunAll(failed, test::Building{{"1", "1"}, {"-1", "-1"}}), Error);
+    EXPECT_THROW(test::RunAll(failed, ModelTexts{{"1", "1"}, {"-1", "-1"}}), Error);
 
     AnalysisState tampered; // claims results its matrices do not hold
     tampered.CompletedStoreys = 5;

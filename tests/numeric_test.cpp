@@ -13,10 +13,7 @@ namespace {
 
 class NumericTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetWarningHandler([this](const std::string& m) { warnings.push_back(m); });
-    }
-    void TearDown() override { SetWarningHandler(nullptr); }
+    WarningScope scope{[this](const std::string& m) { warnings.push_back(m); }};
 
     static matrx2 Square(int n, const std::vector<std::vector<Real>>& rows) {
         matrx2 m;

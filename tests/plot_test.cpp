@@ -1,6 +1,6 @@
 #include "analysis/AnalysisState.h"
-#include "app/ModePlot.h"
-#include "app/PixelCanvas.h"
+#include "plot/ModePlot.h"
+#include "plot/PixelCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(PlotGeometryTest, DotPositions) {
 TEST(PlotDrawingTest, StaticDrawingOrder) {
     RecordingCanvas canvas;
     const std::array<double, 3> shape = {0.0, 0.5, 1.0};
-    DrawModeShape(canvas, shape, 2);
+    DrawStaticShape(canvas, shape, 2);
     std::vector<std::string> expected = kBackground;
     for (const auto& call : {"brush red", "ellipse 61,146 69,154", "line 65,150", "pen blue", "move 90,150",
                              "line 65,150", "pen red", "brush red", "ellipse 36,16 44,24", "line 40,20",
@@ -125,11 +125,18 @@ TEST(AnimationStateTest, AmplitudeSequenceAndTurns) {
     EXPECT_EQ(seen[10 + 44], -55);
 }
 
-TEST(StoredShapeTest, NeverReadsBeyondTheResults) {
+TEST(StoredShapeTest, ReadsOnlyCompleteResults) {
     AnalysisState s;
     EXPECT_EQ(StoredShape(s, 1).storeys, 0);
-    s.NormShape.SetSize(4, 4);
+    // Matrices that no finished calculation filled are not read.
+    for (matrx2* m : {&s.EigenVector, &s.ModeShape, &s.NormShape})
+        m->SetSize(4, 4);
     s.NormShape[2][3] = 0.25;
+    EXPECT_EQ(StoredShape(s, 2).storeys, 0);
+    EXPECT_EQ(StoredShape(s, 2).shape[3], 0.0);
+
+    s.CompletedStoreys = 3;
+    s.ModeOrder = {0, 1, 2, 3};
     const ShapeRow row = StoredShape(s, 2);
     EXPECT_EQ(row.storeys, 3);
     EXPECT_EQ(row.shape[3], 0.25);

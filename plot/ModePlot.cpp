@@ -14,6 +14,10 @@ constexpr int kTopY = 20;
 constexpr int kGroundY = 280;
 constexpr int kSpan = kGroundY - kTopY;
 constexpr int kDotRadius = 4;
+// The ground: a line from kGroundLeft to kGroundRight, hatched below every kHatchStep pixels.
+constexpr int kGroundLeft = 80;
+constexpr int kGroundRight = 100;
+constexpr int kHatchStep = 5;
 // Keeps far-off dots representable; the surface clips them anyway.
 constexpr long double kCoordinateLimit = 1.0e5L;
 
@@ -41,12 +45,12 @@ void DrawBackground(Canvas& canvas) {
     canvas.SetPenWidth(2);
     canvas.MoveTo(kAxisX, kTopY);
     canvas.LineTo(kAxisX, kGroundY);
-    canvas.MoveTo(80, kGroundY);
-    canvas.LineTo(100, kGroundY);
+    canvas.MoveTo(kGroundLeft, kGroundY);
+    canvas.LineTo(kGroundRight, kGroundY);
     canvas.SetPenWidth(1);
-    for (int x = 80; x < 100; x += 5) {
-        canvas.MoveTo(x, kGroundY + 5);
-        canvas.LineTo(x + 5, kGroundY);
+    for (int x = kGroundLeft; x < kGroundRight; x += kHatchStep) {
+        canvas.MoveTo(x, kGroundY + kHatchStep);
+        canvas.LineTo(x + kHatchStep, kGroundY);
     }
     canvas.SetPenColor(kRed);
     canvas.MoveTo(kAxisX, kGroundY);
@@ -73,7 +77,7 @@ void Finish(Canvas& canvas) {
 
 } // namespace
 
-void DrawModeShape(Canvas& canvas, std::span<const double> shape, int storeys) {
+void DrawStaticShape(Canvas& canvas, std::span<const double> shape, int storeys) {
     DrawBackground(canvas);
     for (int i = 1; i <= storeys; ++i) {
         const int x = DotX(shape[i], kStaticScale);
@@ -100,23 +104,22 @@ void DrawAnimationShape(Canvas& canvas, std::span<const double> shape, int store
 void AnimationState::Step() {
     // The flag as it was at the start of the tick decides the direction of this step.
     if (AnimRising)
-        AnimAmplitude += 5;
+        AnimAmplitude += kAnimationStep;
     else
-        AnimAmplitude -= 5;
-    if (AnimAmplitude > 50)
+        AnimAmplitude -= kAnimationStep;
+    if (AnimAmplitude > kAnimationTurn)
         AnimRising = !AnimRising;
-    if (AnimAmplitude < -50)
+    if (AnimAmplitude < -kAnimationTurn)
         AnimRising = !AnimRising;
 }
 
 ShapeRow StoredShape(const AnalysisState& s, int eigenIndex) {
-    const matrx2& norm = s.NormShape;
-    const int held = std::clamp(std::min(norm.Rows(), norm.Cols()) - 1, 0, MaxStoreys);
-    if (held == 0)
+    const int n = s.CompleteStoreys();
+    if (n == 0)
         return {kZeroRow, 0};
-    if (eigenIndex < 0 || eigenIndex > held)
-        return {kZeroRow, held};
-    return {std::span<const double>(norm[eigenIndex], static_cast<std::size_t>(held) + 1), held};
+    if (eigenIndex < 0 || eigenIndex > n)
+        return {kZeroRow, n};
+    return {std::span<const double>(s.NormShape[eigenIndex], static_cast<std::size_t>(n) + 1), n};
 }
 
 } // namespace modeshape

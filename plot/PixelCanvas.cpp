@@ -9,11 +9,6 @@ namespace modeshape {
 PixelCanvas::PixelCanvas(std::uint32_t* pixels, int width, int height, int stride)
     : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
 
-void PixelCanvas::Rebind(std::uint32_t* pixels, int stride) {
-    pixels_ = pixels;
-    stride_ = stride;
-}
-
 void PixelCanvas::Plot(int x, int y, std::uint32_t color) {
     if (x >= 0 && x < width_ && y >= 0 && y < height_)
         pixels_[static_cast<std::ptrdiff_t>(y) * stride_ + x] = color;

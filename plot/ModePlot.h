@@ -15,6 +15,10 @@ inline constexpr int kPlotHeight = 300;
 inline constexpr int kAxisX = 90;
 inline constexpr int kStaticScale = 50;
 
+// The animation's amplitude steps by kAnimationStep and turns once past +-kAnimationTurn.
+inline constexpr int kAnimationStep = 5;
+inline constexpr int kAnimationTurn = 50;
+
 // y of storey i of n: round(280 - 260 i / n), halves to even.
 int StoreyY(int storey, int storeys);
 // x of a dot: round(90 - scale * component), halves to even; a positive component moves it left.
@@ -24,7 +28,7 @@ int DotX(double component, int scale);
 void DrawBackground(Canvas& canvas);
 
 // shape[1..storeys] drawn at scale 50: dot, then the red line to it, then the blue line from the axis.
-void DrawModeShape(Canvas& canvas, std::span<const double> shape, int storeys);
+void DrawStaticShape(Canvas& canvas, std::span<const double> shape, int storeys);
 
 // One animation frame at `scale`: the red line first, then the dot, then the blue line.
 void DrawAnimationShape(Canvas& canvas, std::span<const double> shape, int storeys, int scale);
@@ -34,12 +38,13 @@ struct AnimationState {
     int AnimAmplitude = 0;
     bool AnimRising = false;
 
-    // Advances one tick: steps of 5 between -55 and 55, turning once past +-50.
+    // Advances one tick: steps of kAnimationStep between -55 and 55, turning once past +-kAnimationTurn.
     void Step();
 };
 
-// Row `eigenIndex` of the normalised shapes and how many storeys of it may be read. The drawing shows the
-// storeys the stored results hold; a row outside them reads as all zeros.
+// Row `eigenIndex` of the normalised shapes of the complete results and how many storeys of it may be
+// read (AnalysisState::CompleteStoreys). Without complete results, and for a row outside them, the row
+// reads as all zeros.
 struct ShapeRow {
     std::span<const double> shape;
     int storeys = 0;

@@ -23,9 +23,6 @@ public:
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void Rectangle(int x1, int y1, int x2, int y2) override;
 
-    // Pen and brush survive between drawings, as on a window's canvas.
-    void Rebind(std::uint32_t* pixels, int stride);
-
     static std::uint32_t Pack(Rgb c) { return 0xff000000u | (std::uint32_t{c.r} << 16) | (c.g << 8) | c.b; }
 
 private:
