@@ -53,7 +53,7 @@ inline void RotateBounded(Real& x, Real& y, Real s, Real tau) {
 
 } // namespace
 
-void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount) {
+void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount, int maxSweeps) {
     // B: the diagonal accumulated over finished sweeps; Z: this sweep's changes to it. Accumulating the
     // small changes separately keeps them from being lost against the large diagonal.
     std::array<Real, kJacobiMaxOrder + 1> B{};
@@ -71,7 +71,7 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
     }
     rotationCount = 0;
 
-    for (int sweep = 1; sweep <= kJacobiMaxSweeps; ++sweep) {
+    for (int sweep = 1; sweep <= maxSweeps; ++sweep) {
         Real S = 0.0;
         for (int p = 1; p <= n - 1; ++p)
             for (int q = p + 1; q <= n; ++q)

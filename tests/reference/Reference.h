@@ -17,7 +17,9 @@ Real Store(Ext x);
 Ext Div(Ext a, Ext b);
 Ext Sqrt(Ext x);
 
-void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount);
+// The one addition to the old code: the sweep limit, so that the state after the warning can be compared.
+void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount,
+                 int maxSweeps = kJacobiMaxSweeps);
 void GaussJordan(matrx2& a, int n, std::span<Real> b);
 
 void PrepareSystem(AnalysisState& s, matrx2& work);
