@@ -80,119 +80,135 @@ inline bool Finite(Real r) { return std::fabs(r) <= std::numeric_limits<Real>::m
 // diagonal estimate and sum the solver forms by n^2 times the largest input magnitude.
 inline constexpr Real kNoOverflowBound = 0x1p1000;
 
-// A rotation whose element updates are still (partly) to be made. Pair m of rotation (p, q) is
+// The element pairs one rotation (p, q) updates, in the order they are made. Pair m is
 //        m < p     : a[m][p], a[m][q]   head    (column pair above row p)
 //   p <  m < q     : a[p][m], a[m][q]   middle  (row p right of the diagonal, column q above it)
 //        m > q     : a[p][m], a[q][m]   tail    (row pair right of column q)
-// and the eigenvector pair v[m][p], v[m][q] for every m. The scan for the next rotation only ever needs
-// middle and tail pairs, in increasing m, so two cursors record how far those have been made.
-struct PendingRotation {
-    int p = 0;
-    int q = 0;
-    Real s = 0.0;
-    Real tau = 0.0;
-    int middleDone = 0; // middle pairs p < m <= middleDone are made
-    int tailDone = 0;   // tail pairs q < m <= tailDone are made
-    bool active = false;
+// and the eigenvector pair v[m][p], v[m][q] for every m. The tail comes first, in increasing m: its
+// first pair is the element the next rotation of the row needs, and the scan for later rotations
+// needs tail and then middle pairs in increasing m.
+class RotationWork {
+public:
+    void Plan(matrx2& a, matrx2& v, int n, int p, int q) {
+        p_ = p;
+        q_ = q;
+        n_ = n;
+        count_ = 0;
+        next_ = 0;
+        for (int m = q + 1; m <= n; ++m)
+            Add(&a[p][m], &a[q][m]);
+        for (int m = p + 1; m < q; ++m)
+            Add(&a[p][m], &a[m][q]);
+        for (int m = 1; m < p; ++m)
+            Add(&a[m][p], &a[m][q]);
+        for (int m = 1; m <= n; ++m)
+            Add(&v[m][p], &v[m][q]);
+    }
+    void Start(Real s, Real tau) {
+        s_ = s;
+        tau_ = tau;
+        active_ = true;
+    }
+
+    bool Active() const { return active_; }
+    int Left() const { return count_ - next_; }
+    int P() const { return p_; }
+    int Q() const { return q_; }
+
+    // The index of the pair that updates element a[i][j] (i < j), or -1 when this rotation leaves it.
+    int PairOf(int i, int j) const {
+        if (i == p_ || i == q_)
+            return j > q_ ? j - q_ - 1 : -1;
+        if (j == q_ && i > p_)
+            return (n_ - q_) + (i - p_ - 1);
+        return -1;
+    }
+
+    // Makes the pairs up to `index`, then up to `count` more.
+    void MakeThrough(int index, bool checked) { Make(index + 1 - next_, checked); }
+    void Make(int count, bool checked) {
+        const int end = std::min(next_ + count, count_);
+        const Ext s = s_;
+        const Ext tau = tau_;
+        for (int i = next_; i < end; ++i)
+            Rotate(*x_[i], *y_[i], s, tau);
+        if (checked)
+            for (int i = next_; i < end; ++i)
+                if (!Finite(*x_[i]) || !Finite(*y_[i])) [[unlikely]]
+                    RaiseOverflow(); // finite inputs can only go out of range by overflowing
+        next_ = std::max(next_, end);
+        if (next_ == count_)
+            active_ = false;
+    }
+
+private:
+    void Add(Real* x, Real* y) {
+        x_[count_] = x;
+        y_[count_] = y;
+        ++count_;
+    }
+
+    static constexpr int kMaxPairs = 2 * kJacobiMaxOrder;
+    std::array<Real*, kMaxPairs> x_{};
+    std::array<Real*, kMaxPairs> y_{};
+    int count_ = 0;
+    int next_ = 0;
+    int p_ = 0;
+    int q_ = 0;
+    int n_ = 0;
+    Real s_ = 0.0;
+    Real tau_ = 0.0;
+    bool active_ = false;
 };
 
+// The pending rotation, whose pairs are made a few at a time while the next rotation's parameters are
+// being computed, and the next one, planned before its parameters are known.
 class JacobiSweeper {
 public:
     JacobiSweeper(matrx2& a, int n, matrx2& v, bool guarded) : a_(a), v_(v), n_(n), guarded_(guarded) {}
 
-    // Makes element a[i][j] (i < j) current: the pending rotation changes it when it shares a row or
-    // column with it.
+    // Makes element a[i][j] (i < j) current.
     void BringUpToDate(int i, int j) {
-        PendingRotation& r = pending_;
-        if (!r.active)
+        RotationWork& w = Pending();
+        if (!w.Active())
             return;
-        if (i == r.p || i == r.q) {
-            if (j > r.tailDone) {
-                RotateTail(r.tailDone + 1, j);
-                r.tailDone = j;
-            }
-        } else if (j == r.q && i > r.middleDone) {
-            RotateMiddle(r.middleDone + 1, i);
-            r.middleDone = i;
-        }
+        if (const int index = w.PairOf(i, j); index >= 0)
+            w.MakeThrough(index, guarded_);
     }
 
-    // Makes every update of the pending rotation that is left.
+    // Plans rotation (p, q), to be started with Begin once its parameters are known, and spreads the
+    // pending rotation's pairs over `slots` calls of Step.
+    void Plan(int p, int q, int slots) {
+        Next().Plan(a_, v_, n_, p, q);
+        const int left = Pending().Active() ? Pending().Left() : 0;
+        batch_ = (left + slots - 1) / slots;
+    }
+    void Step() {
+        if (Pending().Active())
+            Pending().Make(batch_, guarded_);
+    }
     void Finish() {
-        PendingRotation& r = pending_;
-        if (!r.active)
-            return;
-        r.active = false;
-        RotateHead(1, r.p - 1);
-        RotateMiddle(r.middleDone + 1, r.q - 1);
-        RotateTail(r.tailDone + 1, n_);
-        const Ext s = r.s;
-        const Ext tau = r.tau;
-        const int p = r.p;
-        const int q = r.q;
-        for (int m = 1; m <= n_; ++m)
-            Rotate(v_[m][p], v_[m][q], s, tau);
+        if (Pending().Active())
+            Pending().Make(Pending().Left(), guarded_);
     }
-
-    // Whether the pending rotation, if any, is in row p. Then it does not touch a[q][q+1] for q > p, the
-    // other element of the next rotation's first tail pair.
-    bool IdleOrInRow(int p) const { return !pending_.active || pending_.p == p; }
-
-    // Records rotation (p, q) as pending, its tail pairs up to tailDone already made.
-    void Defer(int p, int q, Real s, Real tau, int tailDone) { pending_ = {p, q, s, tau, p, tailDone, true}; }
-
-    // Rotates the pair a[p][m], a[q][m] (m > q) of rotation (p, q) now.
-    void RotateTailPair(int p, int q, int m, Real s, Real tau) {
-        Rotate(a_[p][m], a_[q][m], s, tau);
-        if (guarded_)
-            Check(a_[p][m], a_[q][m]);
+    // Starts the planned rotation (the pending one must be finished) and makes its first pair.
+    void Begin(Real s, Real tau) {
+        current_ ^= 1;
+        Pending().Start(s, tau);
+        Pending().Make(1, guarded_);
     }
 
 private:
-    void RotateHead(int from, int to) {
-        const PendingRotation& r = pending_;
-        const Ext s = r.s;
-        const Ext tau = r.tau;
-        for (int m = from; m <= to; ++m)
-            Rotate(a_[m][r.p], a_[m][r.q], s, tau);
-        if (guarded_)
-            for (int m = from; m <= to; ++m)
-                Check(a_[m][r.p], a_[m][r.q]);
-    }
-    void RotateMiddle(int from, int to) {
-        const PendingRotation& r = pending_;
-        const Ext s = r.s;
-        const Ext tau = r.tau;
-        Real* rowP = a_[r.p];
-        for (int m = from; m <= to; ++m)
-            Rotate(rowP[m], a_[m][r.q], s, tau);
-        if (guarded_)
-            for (int m = from; m <= to; ++m)
-                Check(rowP[m], a_[m][r.q]);
-    }
-    void RotateTail(int from, int to) {
-        const PendingRotation& r = pending_;
-        const Ext s = r.s;
-        const Ext tau = r.tau;
-        Real* rowP = a_[r.p];
-        Real* rowQ = a_[r.q];
-        for (int m = from; m <= to; ++m)
-            Rotate(rowP[m], rowQ[m], s, tau);
-        if (guarded_)
-            for (int m = from; m <= to; ++m)
-                Check(rowP[m], rowQ[m]);
-    }
-    // With finite inputs a rotated element can only be out of range by overflowing.
-    static void Check(Real x, Real y) {
-        if (!Finite(x) || !Finite(y)) [[unlikely]]
-            RaiseOverflow();
-    }
+    RotationWork& Pending() { return work_[current_]; }
+    RotationWork& Next() { return work_[current_ ^ 1]; }
 
     matrx2& a_;
     matrx2& v_;
     const int n_;
     const bool guarded_;
-    PendingRotation pending_;
+    std::array<RotationWork, 2> work_;
+    int current_ = 0;
+    int batch_ = 0;
 };
 
 } // namespace
@@ -212,109 +228,114 @@ void detail::JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& ro
             v[p][q] = 0.0;
         v[p][p] = 1.0;
     }
-    Real largest = 0.0;
-    for (int p = 1; p <= n; ++p) {
-        B[p] = a[p][p];
-        d[p] = a[p][p];
-        Z[p] = 0.0;
-        largest = std::max(largest, std::fabs(a[p][p]));
-        for (int q = p + 1; q <= n; ++q)
-            largest = std::max(largest, std::fabs(a[p][q]));
-    }
-    rotationCount = 0;
+    bool converged = false;
+    {
+        bool bounded = true; // false for a NaN too
+        for (int p = 1; p <= n; ++p) {
+            B[p] = a[p][p];
+            d[p] = a[p][p];
+            Z[p] = 0.0;
+            for (int q = p; q <= n; ++q)
+                bounded &= std::fabs(a[p][q]) <= kNoOverflowBound;
+        }
+        rotationCount = 0;
 
-    // A matrix with huge or non-finite elements can fault. It is then solved in the order of the plain
-    // evaluation, every rotated element checked as it is made, so that the first fault is the same one.
-    const bool guarded = !(largest <= kNoOverflowBound);
-    JacobiSweeper sweeper(a, n, v, guarded);
+        // A matrix with huge or non-finite elements can fault. It is then solved in the order of the plain
+        // evaluation, every rotated element checked as it is made, so that the first fault is the same one.
+        const bool guarded = !bounded;
+        JacobiSweeper sweeper(a, n, v, guarded);
 
-    for (int sweep = 1; sweep <= maxSweeps; ++sweep) {
-        Real S = 0.0;
-        for (int p = 1; p <= n - 1; ++p)
-            for (int q = p + 1; q <= n; ++q)
-                S = StoreSum(S, std::fabs(a[p][q]));
-        if (S == 0.0)
-            return;
+        for (int sweep = 1; sweep <= maxSweeps; ++sweep) {
+            Real S = 0.0;
+            for (int p = 1; p <= n - 1; ++p)
+                for (int q = p + 1; q <= n; ++q)
+                    S = StoreSum(S, std::fabs(a[p][q]));
+            if (S == 0.0) {
+                converged = true;
+                break;
+            }
 
-        // Only large elements are rotated away in the first three sweeps.
-        const Real eps = sweep < 4 ? Store(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
+            // Only large elements are rotated away in the first three sweeps.
+            const Real eps = sweep < 4 ? Store(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
 
-        for (int p = 1; p <= n - 1; ++p) {
-            for (int q = p + 1; q <= n; ++q) {
-                sweeper.BringUpToDate(p, q);
-                const Real apq = a[p][q];
-                // 100 |a| has at most 60 significant bits: the extended product is exact, so the double
-                // product is its rounding.
-                const Real g = 100.0 * std::fabs(apq);
-                if (!Finite(g)) [[unlikely]]
-                    RaiseStoreFault(g);
-                if (sweep > 4 && StoreSum(std::fabs(d[p]), g) == std::fabs(d[p]) &&
-                    StoreSum(std::fabs(d[q]), g) == std::fabs(d[q])) {
-                    // Negligible against both diagonal elements: drop it without a rotation.
+            for (int p = 1; p <= n - 1; ++p) {
+                for (int q = p + 1; q <= n; ++q) {
+                    sweeper.BringUpToDate(p, q);
+                    const Real apq = a[p][q];
+                    // 100 |a| has at most 60 significant bits: the extended product is exact, so the double
+                    // product is its rounding.
+                    const Real g = 100.0 * std::fabs(apq);
+                    if (!Finite(g)) [[unlikely]]
+                        RaiseStoreFault(g);
+                    if (sweep > 4 && StoreSum(std::fabs(d[p]), g) == std::fabs(d[p]) &&
+                        StoreSum(std::fabs(d[q]), g) == std::fabs(d[q])) {
+                        // Negligible against both diagonal elements: drop it without a rotation.
+                        a[p][q] = 0.0;
+                        continue;
+                    }
+                    if (!(std::fabs(apq) > eps))
+                        continue;
+                    if (guarded)
+                        sweeper.Finish();
+                    // The pending rotation's pairs are made in the gaps of the chain below, one batch after
+                    // each rounded quantity: theta, t, c, s and tau.
+                    sweeper.Plan(p, q, 5);
+
+                    const Real h = StoreSum(d[q], -d[p]);
+                    // t is found as |t| and a sign, which is applied last: rounding is symmetric, so the
+                    // magnitudes of c, s, tau and t a[p][q] do not depend on it, and neither the chain nor
+                    // the element updates wait for the sign test (a branch on it would be mispredicted half
+                    // the time).
+                    Real tAbs;
+                    bool negative;
+                    // Compared at the full 64-bit mantissa: rounding the sum first would change which
+                    // branch some pairs take and with it the rotation count.
+                    if (static_cast<Ext>(std::fabs(h)) + g == static_cast<Ext>(std::fabs(h))) {
+                        // Cannot divide by zero: g > 0, so h = 0 fails the test.
+                        tAbs = std::fabs(StoreChecked(static_cast<Ext>(apq) / h));
+                        negative = std::signbit(apq) != std::signbit(h);
+                    } else {
+                        // a[p][q] is not zero: it is above eps >= 0.
+                        const Real theta = StoreChecked(0.5L * h / apq);
+                        sweeper.Step();
+                        const Ext th = theta;
+                        tAbs = StoreChecked(1.0L / (std::fabs(th) + std::sqrt(th * th + 1.0L)));
+                        negative = theta < 0.0;
+                    }
+                    sweeper.Step();
+                    const Real c = StoreChecked(1.0L / std::sqrt(static_cast<Ext>(tAbs) * tAbs + 1.0L));
+                    sweeper.Step();
+                    const Real sAbs = StoreChecked(static_cast<Ext>(tAbs) * c);
+                    sweeper.Step();
+                    const Real tauAbs = StoreChecked(sAbs / (1.0L + c));
+                    sweeper.Step();
+                    const std::uint64_t sign = SignMask(negative);
+                    const Real s = WithSign(sAbs, sign);
+                    const Real tau = WithSign(tauAbs, sign);
+                    const Real ta = WithSign(StoreChecked(static_cast<Ext>(tAbs) * apq), sign);
+
+                    Z[p] = StoreSum(Z[p], -ta);
+                    Z[q] = StoreSum(Z[q], ta);
+                    d[p] = StoreSum(d[p], -ta);
+                    d[q] = StoreSum(d[q], ta);
                     a[p][q] = 0.0;
-                    continue;
-                }
-                if (!(std::fabs(apq) > eps))
-                    continue;
-                if (guarded)
+
                     sweeper.Finish();
-                // The element after this one, which the next rotation of the row is likely to need first.
-                if (q < n)
-                    sweeper.BringUpToDate(p, q + 1);
-
-                const Real h = StoreSum(d[q], -d[p]);
-                // t is found as |t| and a sign, which is applied last: rounding is symmetric, so the
-                // magnitudes of c, s, tau and t a[p][q] do not depend on it, and neither the chain nor the
-                // element updates wait for the sign test (a branch on it would be mispredicted half the
-                // time).
-                Real tAbs;
-                bool negative;
-                // Compared at the full 64-bit mantissa: rounding the sum first would change which
-                // branch some pairs take and with it the rotation count.
-                if (static_cast<Ext>(std::fabs(h)) + g == static_cast<Ext>(std::fabs(h))) {
-                    // Cannot divide by zero: g > 0, so h = 0 fails the test.
-                    tAbs = std::fabs(StoreChecked(static_cast<Ext>(apq) / h));
-                    negative = std::signbit(apq) != std::signbit(h);
-                } else {
-                    // a[p][q] is not zero: it is above eps >= 0.
-                    const Real theta = StoreChecked(0.5L * h / apq);
-                    const Ext th = theta;
-                    tAbs = StoreChecked(1.0L / (std::fabs(th) + std::sqrt(th * th + 1.0L)));
-                    negative = theta < 0.0;
+                    sweeper.Begin(s, tau);
+                    ++rotationCount;
                 }
-                const Real c = StoreChecked(1.0L / std::sqrt(static_cast<Ext>(tAbs) * tAbs + 1.0L));
-                const Real sAbs = StoreChecked(static_cast<Ext>(tAbs) * c);
-                const Real tauAbs = StoreChecked(sAbs / (1.0L + c));
-                const std::uint64_t sign = SignMask(negative);
-                const Real s = WithSign(sAbs, sign);
-                const Real tau = WithSign(tauAbs, sign);
-                const Real ta = WithSign(StoreChecked(static_cast<Ext>(tAbs) * apq), sign);
+            }
+            sweeper.Finish();
 
-                Z[p] = StoreSum(Z[p], -ta);
-                Z[q] = StoreSum(Z[q], ta);
-                d[p] = StoreSum(d[p], -ta);
-                d[q] = StoreSum(d[q], ta);
-                a[p][q] = 0.0;
-
-                // The next element of the row is made at once; the previous rotation's updates run after it,
-                // while the next rotation's parameters are still coming.
-                const bool ahead = q < n && sweeper.IdleOrInRow(p);
-                if (ahead)
-                    sweeper.RotateTailPair(p, q, q + 1, s, tau);
-                sweeper.Finish();
-                sweeper.Defer(p, q, s, tau, ahead ? q + 1 : q);
-                ++rotationCount;
+            for (int p = 1; p <= n; ++p) {
+                B[p] = StoreSum(B[p], Z[p]);
+                d[p] = B[p];
+                Z[p] = 0.0;
             }
         }
-        sweeper.Finish();
-
-        for (int p = 1; p <= n; ++p) {
-            B[p] = StoreSum(B[p], Z[p]);
-            d[p] = B[p];
-            Z[p] = 0.0;
-        }
     }
-    Warn(kNoConvergence);
+    if (!converged)
+        Warn(kNoConvergence);
 }
 
 namespace {
