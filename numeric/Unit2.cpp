@@ -176,16 +176,12 @@ public:
             w.MakeThrough(index, guarded_);
     }
 
-    // Plans rotation (p, q), to be started with Begin once its parameters are known, and spreads the
-    // pending rotation's pairs over `slots` calls of Step.
-    void Plan(int p, int q, int slots) {
-        Next().Plan(a_, v_, n_, p, q);
-        const int left = Pending().Active() ? Pending().Left() : 0;
-        batch_ = (left + slots - 1) / slots;
-    }
-    void Step() {
+    // Plans rotation (p, q), to be started with Begin once its parameters are known.
+    void Plan(int p, int q) { Next().Plan(a_, v_, n_, p, q); }
+    // Makes up to `count` pairs of the pending rotation.
+    void Step(int count) {
         if (Pending().Active())
-            Pending().Make(batch_, guarded_);
+            Pending().Make(count, guarded_);
     }
     void Finish() {
         if (Pending().Active())
@@ -208,7 +204,6 @@ private:
     const bool guarded_;
     std::array<RotationWork, 2> work_;
     int current_ = 0;
-    int batch_ = 0;
 };
 
 } // namespace
@@ -277,9 +272,10 @@ void detail::JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& ro
                         continue;
                     if (guarded)
                         sweeper.Finish();
-                    // The pending rotation's pairs are made in the gaps of the chain below, one batch after
-                    // each rounded quantity: theta, t, c, s and tau.
-                    sweeper.Plan(p, q, 5);
+                    // The pending rotation's pairs are made in the gaps of the chain below, in batches sized
+                    // to the wait that follows them: a division or square root, or the reload of a value
+                    // just rounded through memory.
+                    sweeper.Plan(p, q);
 
                     const Real h = StoreSum(d[q], -d[p]);
                     // t is found as |t| and a sign, which is applied last: rounding is symmetric, so the
@@ -297,18 +293,22 @@ void detail::JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& ro
                     } else {
                         // a[p][q] is not zero: it is above eps >= 0.
                         const Real theta = StoreChecked(0.5L * h / apq);
-                        sweeper.Step();
+                        sweeper.Step(4);
                         const Ext th = theta;
-                        tAbs = StoreChecked(1.0L / (std::fabs(th) + std::sqrt(th * th + 1.0L)));
+                        const Ext root = std::sqrt(th * th + 1.0L);
+                        sweeper.Step(4);
+                        tAbs = StoreChecked(1.0L / (std::fabs(th) + root));
                         negative = theta < 0.0;
                     }
-                    sweeper.Step();
-                    const Real c = StoreChecked(1.0L / std::sqrt(static_cast<Ext>(tAbs) * tAbs + 1.0L));
-                    sweeper.Step();
+                    sweeper.Step(6);
+                    const Ext root = std::sqrt(static_cast<Ext>(tAbs) * tAbs + 1.0L);
+                    sweeper.Step(4);
+                    const Real c = StoreChecked(1.0L / root);
+                    sweeper.Step(6);
                     const Real sAbs = StoreChecked(static_cast<Ext>(tAbs) * c);
-                    sweeper.Step();
+                    sweeper.Step(4);
                     const Real tauAbs = StoreChecked(sAbs / (1.0L + c));
-                    sweeper.Step();
+                    sweeper.Step(4);
                     const std::uint64_t sign = SignMask(negative);
                     const Real s = WithSign(sAbs, sign);
                     const Real tau = WithSign(tauAbs, sign);
