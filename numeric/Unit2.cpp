@@ -27,15 +27,20 @@ void matrx2::SetSize(int rows, int cols) {
 namespace {
 
 // The Jacobi sweeps below reproduce, bit for bit, the straightforward evaluation in which every named
-// quantity is rounded to Real when stored and the arithmetic of one formula runs in the x87 unit. They
-// are arranged for speed: the x87 unit does one operation per cycle and its divisions and square roots
-// are long, so the rotation parameters form a long chain in which every step waits for the one before.
-// Three things shorten it and keep the unit busy:
-//  - rounding to Real inside the x87 registers (StoreKept) instead of through memory;
-//  - sums of two Reals (StoreSum) and the threshold arithmetic done with SSE doubles, falling back to
-//    the x87 evaluation in the rare cases where its double rounding could differ;
-//  - the element updates of each rotation deferred until the parameters of the next rotation are on
-//    their way, so that they fill the time the chain spends waiting.
+// quantity is rounded to Real when stored and the arithmetic of one formula runs in the x87 unit. The
+// rotation parameters form a long chain (two square roots, four divisions, and a store and reload for
+// every rounding) in which each step waits for the one before, and the next rotation waits for the
+// whole chain. What shortens the time:
+//  - the element updates of the previous rotation are made in small batches between the steps of the
+//    chain, each batch sized to the wait that follows it, so that they use the x87 unit while the chain
+//    waits instead of after it (an update placed before a step in program order would delay it: the
+//    unit takes the oldest work first);
+//  - the sign of t is applied last, so nothing waits for a branch on it;
+//  - sums of two Reals (StoreSum) and the fault tests run in the SSE unit, which leaves the x87 unit to
+//    the arithmetic.
+// Tried and measured slower on this code: rounding in the registers by switching the x87 precision
+// (fldcw waits for the unit to drain), keeping extended values across the batches (they spill as 80-bit
+// temporaries) and vector code for the pairs (it competes for the same floating-point pipes).
 
 // Store(x) with the fault test made on the stored double, in the SSE unit, which leaves the x87 unit to
 // the arithmetic: an extended value overflows exactly when its rounding is infinite, and is NaN when it is.
@@ -50,19 +55,6 @@ inline Real StoreChecked(Ext x) {
 inline std::uint64_t SignMask(bool negative) { return static_cast<std::uint64_t>(negative) << 63; }
 inline Real WithSign(Real magnitude, std::uint64_t mask) {
     return std::bit_cast<Real>(std::bit_cast<std::uint64_t>(magnitude) ^ mask);
-}
-
-// Store(Ext(x) + y) from an SSE addition. The two differ only when the extended sum rounds onto a
-// midpoint between two doubles that the exact sum is not on: the exact error of the double sum (two-sum)
-// is then close to half an ulp. Within an eighth of an ulp the double sum is the answer; anything else,
-// including overflow and NaN, is left to the x87 evaluation.
-inline Real StoreSum(Real x, Real y) {
-    const Real sum = x + y;
-    const Real yPart = sum - x;
-    const Real error = (x - (sum - yPart)) + (y - yPart);
-    if (std::fabs(error) <= std::fabs(sum) * 0x1p-56) [[likely]]
-        return sum;
-    return Store(static_cast<Ext>(x) + y);
 }
 
 // One plane rotation of the pair (x, y), both new values computed from the old ones.

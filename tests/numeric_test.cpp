@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace modeshape {
@@ -46,6 +49,61 @@ TEST_F(NumericTest, StoreRaisesOverflowAndInvalidOperation) {
     EXPECT_EQ(message(Div(0.0L, 1.0L)), "stored");
     EXPECT_THROW(Div(1.0L, 0.0L), Error);
     EXPECT_THROW(Sqrt(-1e-300L), Error);
+}
+
+TEST_F(NumericTest, StoreSumHasTheBitsOfTheExtendedSum) {
+    // StoreSum(x, y) must be Store(Ext(x) + y) bit for bit. The two roundings (to 64 bits, then to 53)
+    // differ from one rounding where the exact sum lies just off a midpoint between two doubles; the
+    // cases below put it there on purpose, on both sides and at binade edges, among ordinary ones.
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 11;
+    };
+    const auto bits = [](Real r) { return std::bit_cast<std::uint64_t>(r); };
+    int doubleRoundings = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const Real x =
+            std::ldexp(1.0 + static_cast<double>(next()) * 0x1p-53, static_cast<int>(next() % 64) - 32);
+        const int e = std::ilogb(x);
+        Real y;
+        switch (k % 4) {
+        case 0: // half an ulp of x, nudged by a few units of 2^-64 relative
+            y = std::ldexp(1.0, e - 53) + std::ldexp(static_cast<double>(next() % 64) - 32.0, e - 70);
+            break;
+        case 1: // the same below x
+            y = -(std::ldexp(1.0, e - 53) + std::ldexp(static_cast<double>(next() % 64) - 32.0, e - 70));
+            break;
+        case 2: // anything
+            y = std::ldexp(static_cast<double>(next()) * 0x1p-53 - 0.5, e - static_cast<int>(next() % 80));
+            break;
+        default: // cancellation
+            y = -x * (1.0 + static_cast<double>(next() % 1024) * 0x1p-52);
+            break;
+        }
+        const Real expected = Store(static_cast<Ext>(x) + y);
+        ASSERT_EQ(bits(StoreSum(x, y)), bits(expected)) << std::hexfloat << x << " + " << y;
+        doubleRoundings += bits(expected) != bits(x + y);
+    }
+    EXPECT_GT(doubleRoundings, 1000); // the cases do reach the fallback
+    // Signed zeros, subnormals and the overflow edge.
+    const Real tiny = std::numeric_limits<Real>::denorm_min();
+    for (const auto& [x, y] : std::vector<std::pair<Real, Real>>{
+             {0.0, -0.0}, {-0.0, -0.0}, {1.0, -1.0}, {tiny, tiny}, {-tiny, 3 * tiny}, {DBL_MIN, -tiny}})
+        EXPECT_EQ(bits(StoreSum(x, y)), bits(Store(static_cast<Ext>(x) + y))) << x << " + " << y;
+    EXPECT_EQ(StoreSum(DBL_MAX, std::ldexp(1.0, 969) - std::ldexp(1.0, 950)), DBL_MAX); // rounds down
+    const auto message = [](Real x, Real y) -> std::string {
+        try {
+            StoreSum(x, y);
+            return "stored";
+        } catch (const Error& e) {
+            return e.what();
+        }
+    };
+    EXPECT_EQ(message(DBL_MAX, std::ldexp(1.0, 970)), kOverflow); // exactly the midpoint: ties to infinity
+    EXPECT_EQ(message(DBL_MAX, DBL_MAX), kOverflow);
+    EXPECT_EQ(message(std::numeric_limits<Real>::infinity(), 1.0), kOverflow);
+    EXPECT_EQ(message(std::numeric_limits<Real>::quiet_NaN(), 1.0), kInvalidOperation);
 }
 
 TEST_F(NumericTest, Matrx2ResizeKeepsElementsAndZeroFills) {
