@@ -82,17 +82,18 @@ enum class Kind {
     Graded,          // geometric change with height and a soft storey
     NearlyUncoupled, // one storey far softer than the others: near-repeated eigenvalues
     Scaled,          // a typical building with its stiffnesses scaled by up to 2^+-1000
+    NearOverflow,    // stiffnesses scaled so that the matrix elements come near the largest double
     Faults,          // zero, negative or missing values
 };
 constexpr Kind kKinds[] = {Kind::Typical,         Kind::Decades,       Kind::Extreme,        Kind::Uniform,
                            Kind::Repeated,        Kind::SmallIntegers, Kind::ShortFractions, Kind::Graded,
-                           Kind::NearlyUncoupled, Kind::Scaled,        Kind::Faults};
+                           Kind::NearlyUncoupled, Kind::Scaled,        Kind::NearOverflow,   Kind::Faults};
 constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 
 const char* KindName(Kind kind) {
     constexpr const char* names[] = {"Typical",         "Decades",       "Extreme",        "Uniform",
                                      "Repeated",        "SmallIntegers", "ShortFractions", "Graded",
-                                     "NearlyUncoupled", "Scaled",        "Faults"};
+                                     "NearlyUncoupled", "Scaled",        "NearOverflow",   "Faults"};
     return names[static_cast<int>(kind)];
 }
 
@@ -189,6 +190,14 @@ Building MakeBuilding(Kind kind, Random& rng) {
         each([&](int i) { b.stiff[i] = std::ldexp(b.stiff[i], e); });
         break;
     }
+    case Kind::NearOverflow:
+        // Quotients from about 1e305 up to beyond the largest double: some overflow while assembling,
+        // some inside the solver (100 |a| or a diagonal sum), some come through.
+        each([&](int i) {
+            b.mass[i] = rng.Uniform(0.001, 0.1);
+            b.stiff[i] = std::ldexp(rng.Uniform(0.5, 1.0), rng.Int(1010, 1023));
+        });
+        break;
     case Kind::Faults: {
         typical();
         const int faults = rng.Int(1, 3);
@@ -368,11 +377,18 @@ TEST_P(BuildingIdentityTest, SameAsTheOldCalculation) {
     std::cout << summary.str() << "\n";
     RecordProperty("summary", summary.str());
     // The corpus must reach what it is meant to reach.
-    if (kind == Kind::Typical || kind == Kind::Uniform || kind == Kind::Graded || kind == Kind::Decades) {
-        EXPECT_GT(ended[kDone], count / 2);
+    if (kind == Kind::Typical || kind == Kind::Uniform || kind == Kind::Graded) {
+        EXPECT_EQ(ended[kDone], count);
+    }
+    if (kind == Kind::Decades || kind == Kind::NearlyUncoupled) { // ill-conditioned: both outcomes
+        EXPECT_GT(ended[kDone], count / 4);
+        EXPECT_GT(count - ended[kDone], count / 4);
     }
     if (kind == Kind::Faults || kind == Kind::Extreme) {
-        EXPECT_GT(count - ended[kDone], count / 4);
+        EXPECT_GT(count - ended[kDone], count / 2);
+    }
+    if (kind == Kind::NearOverflow) { // faults inside the solver
+        EXPECT_GT(ended[kSolve], count / 20);
     }
 }
 
