@@ -393,7 +393,7 @@ TEST_P(BuildingIdentityTest, SameAsTheOldCalculation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BuildingIdentityTest, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(KindName(info.param)); });
+                         [](const auto& row) { return std::string(KindName(row.param)); });
 
 // Symmetric matrices of every kind, for the solver alone: dense and sparse ones, repeated and equal
 // values, huge and non-finite elements, and sweep limits that end on the warning.
