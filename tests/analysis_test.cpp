@@ -53,8 +53,7 @@ TEST(DefaultModelTest, WrittenWithAnotherSeparatorReadsTheSame) {
     }
 }
 
-TEST(DefaultModelTest, SolverReturnsAtTheTestOfSweepNine) {
-    // Sweep 8 still rotates, sweep 9 finds nothing left: the count after each sweep count limit shows it.
+TEST(DefaultModelTest, SolverZeroesTheUpperPartAndKeepsTheDiagonalAndLowerPart) {
     AnalysisState s;
     s.StoreyCount = 12;
     const ModelTexts b = DefaultModel;
