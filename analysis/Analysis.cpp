@@ -60,22 +60,67 @@ void ComputePeriods(AnalysisState& s) {
             }
 }
 
+namespace {
+
+// Work matrix W = diag(sqrt(Mass)) of the recovery, as every mode rebuilds it.
+void BuildSquareRootMasses(const AnalysisState& s, matrx2& work) {
+    const int n = s.StoreyCount;
+    for (int r = 0; r <= n; ++r)
+        for (int c = 0; c <= n; ++c)
+            work[r][c] = 0.0;
+    for (int i = 1; i <= n; ++i)
+        work[i][i] = Store(Sqrt(s.Mass[i]));
+}
+
+} // namespace
+
 void RecoverModeShapes(AnalysisState& s, matrx2& work) {
     const int n = s.StoreyCount;
+    // The masses are positive here (a zero or negative one has failed the assembly), so every
+    // w_i = sqrt(m_i) is a positive normal double, its reciprocal r_i is finite and W is diagonal.
+    // Gauss-Jordan on W then takes the pivots in order of decreasing w_i without exchanges, sets b_i to
+    // b_i * r_i at its pivot and otherwise only subtracts (pivot value) * 0 from it. That subtraction
+    // changes nothing but a -0, which it turns into +0 when the pivot value is negative or -0. So when no
+    // b_i * r_i is -0, they are the solution; otherwise the mode goes through the solver itself.
+    // Storing sqrt(m_i) raises what the first rebuild of W would raise (an infinite mass overflows); a
+    // zero w_i (only when the stage runs on its own) leaves every mode to the solver and its warning.
+    std::array<Real, MaxStoreys + 1> root{};
+    bool zeroRoot = false;
+    for (int i = 1; i <= n; ++i) {
+        root[i] = Store(Sqrt(s.Mass[i]));
+        zeroRoot |= root[i] == 0.0;
+    }
+    std::array<Real, MaxStoreys + 1> reciprocal{};
+    for (int i = 1; i <= n && !zeroRoot; ++i)
+        reciprocal[i] = Store(Div(1.0L, root[i]));
+
+    // A non-finite component (never from the solver) also goes to the solver, which raises in its order.
     std::array<Real, MaxStoreys + 1> rhs{};
     for (int j = 1; j <= n; ++j) {
-        // Rebuilt for every mode: the solver replaces it by its inverse.
-        for (int r = 0; r <= n; ++r)
-            for (int c = 0; c <= n; ++c)
-                work[r][c] = 0.0;
-        for (int i = 1; i <= n; ++i)
-            work[i][i] = Store(Sqrt(s.Mass[i]));
-        for (int i = 1; i <= n; ++i)
-            rhs[i] = s.EigenVector[i][j];
-        GaussJordan(work, n, rhs);
+        bool bySolver = zeroRoot;
+        for (int i = 1; i <= n && !bySolver; ++i)
+            bySolver = !std::isfinite(s.EigenVector[i][j]);
+        for (int i = 1; i <= n && !bySolver; ++i) {
+            rhs[i] = Store(static_cast<Ext>(s.EigenVector[i][j]) * reciprocal[i]);
+            bySolver = rhs[i] == 0.0 && std::signbit(rhs[i]);
+        }
+        if (bySolver) {
+            BuildSquareRootMasses(s, work);
+            for (int i = 1; i <= n; ++i)
+                rhs[i] = s.EigenVector[i][j];
+            GaussJordan(work, n, rhs);
+        }
         for (int i = 1; i <= n; ++i)
             s.ModeShape[j][i] = rhs[i];
     }
+    // W ends as the solver leaves it: its inverse, diag(r_i).
+    if (zeroRoot)
+        return;
+    for (int r = 0; r <= n; ++r)
+        for (int c = 0; c <= n; ++c)
+            work[r][c] = 0.0;
+    for (int i = 1; i <= n; ++i)
+        work[i][i] = reciprocal[i];
 }
 
 void NormaliseModeShapes(AnalysisState& s) {
@@ -95,6 +140,9 @@ void NormaliseModeShapes(AnalysisState& s) {
         for (int i = 1; i <= n; ++i)
             s.NormShape[r][i] = Store(Div(shape[i], divisor));
     }
+    // The results keep the masses they were computed with: the next Calc reads new ones into Mass
+    // before it can fail, and what is built on the modes must not mix two models.
+    s.ResultMass = s.Mass;
     s.CompletedStoreys = n;
 }
 

@@ -33,6 +33,8 @@ struct AnalysisState {
     // Storey count of the last calculation that ran to its end; 0 while the results are missing or
     // mix two calculations (from the moment a calculation starts resizing until it completes).
     int CompletedStoreys = 0;
+    // The masses the complete results were computed with (Mass may hold a later Calc's input).
+    StoreyReals ResultMass{};
 
     // The storey count of complete, readable results: those of the last calculation that ran to its
     // end, as long as the matrices and the mode order still hold them. 0 when there are none. The

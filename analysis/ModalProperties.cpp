@@ -13,7 +13,7 @@ ModalProperties ComputeModalProperties(const AnalysisState& s) {
     mp.Storeys = n;
     Ext total = 0.0L;
     for (int i = 1; i <= n; ++i)
-        total += s.Mass[i];
+        total += s.ResultMass[i];
     mp.TotalMass = Store(total);
 
     mp.Modes.resize(static_cast<std::size_t>(n));
@@ -30,7 +30,7 @@ ModalProperties ComputeModalProperties(const AnalysisState& s) {
         Ext excitation = 0.0L;
         Ext generalised = 0.0L;
         for (int i = 1; i <= n; ++i) {
-            const Ext mphi = static_cast<Ext>(s.Mass[i]) * phi[i];
+            const Ext mphi = static_cast<Ext>(s.ResultMass[i]) * phi[i];
             excitation += mphi;
             generalised += mphi * phi[i];
             mode.Shape[i] = phi[i];

@@ -140,7 +140,7 @@ ResponseSpectrumResult ComputeResponseSpectrum(const AnalysisState& s, const Mod
         const Ext displacementAmplitude = Div(amplitude, omega * omega);
         Ext below = 0.0L;
         for (int i = 1; i <= n; ++i) {
-            r.Force[i] = Store(static_cast<Ext>(s.Mass[i]) * m.Shape[i] * amplitude);
+            r.Force[i] = Store(static_cast<Ext>(s.ResultMass[i]) * m.Shape[i] * amplitude);
             const Ext u = m.Shape[i] * displacementAmplitude;
             r.Displacement[i] = Store(u);
             r.Drift[i] = Store(u - below);

@@ -1,10 +1,10 @@
 #include "UiSeam.h"
 
 #include "numeric/Error.h"
+#include "numeric/Locale.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,8 +45,8 @@ Hooks& TestHooks() {
 QChar SystemDecimalSeparator() {
     if (TestHooks().decimalSeparator)
         return TestHooks().decimalSeparator();
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? QChar(u'.') : point.front();
+    // The batch tool's source too, so that both read a file alike.
+    return QChar::fromLatin1(UserDecimalSeparator());
 }
 
 void ShowMessage(const QString& text) {
@@ -74,6 +74,40 @@ void ShowError(const QString& message) {
     }
     RunBox(QMessageBox::Critical, text);
 }
+
+SaveAnswer AskToSave(const QString& text) {
+    if (TestHooks().question)
+        return TestHooks().question(text);
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+QFileDialog* MakeFileDialog(QWidget* parent, const char* name, int acceptMode, const QStringList& filters,
+                            const QString& suffix) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(acceptMode));
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.value(0));
+    dialog->setDefaultSuffix(suffix);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return dialog;
+}
+
+QString AllFilesFilter() { return QStringLiteral("All files (*)"); }
 
 QString BoxText(const QString& text) {
     constexpr int kHead = 40;

@@ -3,11 +3,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 class QFileDialog;
+class QWidget;
 
 namespace modeshape {
 class Error;
@@ -31,6 +33,20 @@ void ShowMessage(const QString& text);
 void ShowError(const QString& message);
 QString ErrorText(const QString& message);
 
+// What to do with a changed model before it is discarded.
+enum class SaveAnswer { Save, Discard, Cancel };
+
+// A modal question with the buttons Save, Discard and Cancel (Esc cancels, Enter saves).
+SaveAnswer AskToSave(const QString& text);
+
+// A file dialog of the program (Qt's own, not the platform's): `filters` offered in this order, the first
+// chosen; `suffix` appended to a name without one. A save replaces a file without asking; an open takes
+// the name of a file that does not exist (loading it reports the error).
+QFileDialog* MakeFileDialog(QWidget* parent, const char* name, int acceptMode, const QStringList& filters,
+                            const QString& suffix);
+// "All files (*)", offered beside a dialog's own filter.
+QString AllFilesFilter();
+
 // The text as a box shows it: a run of more than kLongestRun characters without a blank (a long cell text,
 // a path) keeps its beginning and end around an ellipsis, and a text of more than kLongestText characters
 // is cut, so that no box grows wider or taller than the screen. The test seam gets the text unshortened.
@@ -46,12 +62,14 @@ struct Hooks {
     std::function<void(const QString& text)> message;
     std::function<void(const QString& text)> error;
     std::function<std::optional<QString>(QFileDialog& dialog)> fileDialog;
+    std::function<SaveAnswer(const QString& text)> question;
     // The decimal separator of the user's regional settings.
     std::function<QChar()> decimalSeparator;
 };
 Hooks& TestHooks();
 
-// The first character of the system locale's decimal separator, or the test seam's answer.
+// The user's decimal separator as the environment names it (UserDecimalSeparator, as for the batch tool),
+// or the test seam's answer.
 QChar SystemDecimalSeparator();
 
 // What a handler does after its error has been shown (selecting the cell the error names, say).

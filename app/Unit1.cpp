@@ -20,12 +20,15 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#ifndef MODESHAPE_VERSION
+#error "MODESHAPE_VERSION must be defined by the build"
+#endif
 
 namespace modeshape {
 
@@ -77,17 +80,8 @@ constexpr const char16_t* kResultSuffix = u"out";
 
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
                             const char16_t* filter, const char16_t* suffix) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(mode);
-    dialog->setNameFilter(QString::fromUtf16(filter));
-    dialog->setDefaultSuffix(QString::fromUtf16(suffix));
-    // A save replaces the file without asking; the open dialog takes names of files that do not exist
-    // (loading them reports the error).
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    return dialog;
+    return ui::MakeFileDialog(parent, name, mode, {QString::fromUtf16(filter), ui::AllFilesFilter()},
+                              QString::fromUtf16(suffix));
 }
 
 } // namespace
@@ -123,12 +117,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     // Fixed size: the client area below the menu bar stays 647 x 410.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(371, 212);
+    PlaceOnScreen();
+    SetUpDesktop();
 
     ReadDecimalSeparator();
 }
 
-TForm1::~TForm1() { Unit1::State.Release(); }
+TForm1::~TForm1() {
+    // The controls outlive this part of the window while it is taken down: a cell editor committing then
+    // must not reach the window's handlers.
+    for (QWidget* control : {static_cast<QWidget*>(StringGrid1), static_cast<QWidget*>(SpinEdit1)})
+        disconnect(control, nullptr, this, nullptr);
+    Unit1::State.Release();
+}
 
 void TForm1::CreateMenus() {
     QMenuBar* bar = menuBar();
@@ -148,6 +149,8 @@ void TForm1::CreateMenus() {
     QMenu* file = menu("N1", "File");
     N6 = item(file, "N6", "Open Model", &TForm1::N6Click);
     N7 = item(file, "N7", "Save Model", &TForm1::N7Click);
+    N13 = item(file, "N13", "Export Drawing…", &TForm1::N13Click);
+    N14 = item(file, "N14", "Export Mode Sheet…", &TForm1::N14Click);
     N8 = item(file, "N8", "Quit", &TForm1::N8Click);
     QMenu* calc = menu("N2", "Calc");
     N3 = item(calc, "N3", "Calc", &TForm1::N3Click);
@@ -276,6 +279,8 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         ui::Guarded([this] { FormShow(); });
+        modelEdited_ = false;
+        ShowPendingModel();
     }
 }
 
@@ -381,8 +386,7 @@ void TForm1::ShowSelectedMode() {
     if (p) {
         DrawModeShape(e);
     } else {
-        DrawStaticShape(Surface(), {}, 0); // the bare axis and ground
-        ShowBitmap();
+        Paint([](Canvas& canvas) { DrawStaticShape(canvas, {}, 0); }); // the bare axis and ground
     }
 }
 
@@ -400,8 +404,7 @@ void TForm1::ShowBitmap() { Image1->setPixmap(QPixmap::fromImage(bitmap_)); }
 
 void TForm1::DrawModeShape(int eigenIndex) {
     const ShapeRow row = StoredShape(Unit1::State, eigenIndex);
-    DrawStaticShape(Surface(), row.shape, row.storeys);
-    ShowBitmap();
+    Paint([&](Canvas& canvas) { DrawStaticShape(canvas, row.shape, row.storeys); });
 }
 
 void TForm1::DrawAnimationFrame() {
@@ -411,8 +414,7 @@ void TForm1::DrawAnimationFrame() {
     const int sel = ComboBox1->currentIndex();
     const int e = Unit1::State.ModeOrder[std::clamp(sel + 1, 0, MaxStoreys)];
     const ShapeRow row = StoredShape(Unit1::State, e);
-    DrawAnimationShape(Surface(), row.shape, row.storeys, anim.AnimAmplitude);
-    ShowBitmap();
+    Paint([&](Canvas& canvas) { DrawAnimationShape(canvas, row.shape, row.storeys, anim.AnimAmplitude); });
 }
 
 void TForm1::Timer1Timer() { DrawAnimationFrame(); }
@@ -443,8 +445,8 @@ CellText TForm1::GridCells() const {
 }
 
 void TForm1::N10Click() {
-    ui::ShowMessage(
-        QStringLiteral("Modal Calculation\rBased On Jacobi,by Vessarin\rhttps://modeshape.example.net"));
+    ui::ShowMessage(QStringLiteral("Modal Calculation " MODESHAPE_VERSION
+                                   "\rBased On Jacobi,by Vessarin\rhttps://modeshape.example.net"));
 }
 
 void TForm1::MirrorLines() {
@@ -455,23 +457,34 @@ void TForm1::MirrorLines() {
 }
 
 void TForm1::N6Click() {
+    if (!MayDiscardModel())
+        return;
     const std::optional<QString> path = ui::RunFileDialog(*OpenDialog1());
     if (!path)
         return;
+    OpenModelFile(*path);
+}
+
+void TForm1::OpenModelFile(const QString& path) {
     struct Mirror {
         TForm1* form;
         ~Mirror() { form->MirrorLines(); }
     } mirror{this};
-    ShowModel(LoadModel(path->toStdString(), lines_));
+    ShowModel(LoadModel(path.toStdString(), lines_));
+    modelEdited_ = false;
 }
 
-void TForm1::N7Click() {
+void TForm1::N7Click() { SaveModelWithDialog(); }
+
+bool TForm1::SaveModelWithDialog() {
     const std::optional<QString> path = ui::RunFileDialog(*SaveDialog1());
     if (!path)
-        return;
+        return false;
     StringGrid1->CommitEdits();
     SaveModel(path->toStdString(), lines_, SpinEdit1->value(), GridCells());
     MirrorLines();
+    modelEdited_ = false;
+    return true;
 }
 
 void TForm1::N4Click() {

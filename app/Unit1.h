@@ -68,6 +68,8 @@ public:
     void N10Click();
     void N11Click(); // Calc > Modal Properties
     void N12Click(); // Calc > Response Spectrum…
+    void N13Click(); // File > Export Drawing...
+    void N14Click(); // File > Export Mode Sheet...
 
     QString PanelText(int index) const;
 
@@ -77,6 +79,18 @@ public:
 
     // Sets the storey count to the model's and writes its texts into the input grid.
     void ShowModel(const ModelTexts& model);
+
+    // Loads a model file into the spin box and the grid, as Open Model does after its dialog: the one
+    // load behind Open Model, the command line and a dropped file.
+    void OpenModelFile(const QString& path);
+    // Opens `path` once the window has been shown (and has calculated the built-in example).
+    void OpenModelAfterShow(const QString& path);
+    // Whether the model may be discarded. A model edited since it was opened, saved or built in is only
+    // discarded after asking (Save / Discard / Cancel); Save runs Save Model.
+    bool MayDiscardModel();
+    bool ModelEdited() const { return modelEdited_; }
+    // Pastes a tab-separated block into the input grid from its current cell on.
+    void PasteIntoInputGrid(const QString& text);
 
     // The controls, named as their object names.
     QGroupBox* GroupBox1 = nullptr;
@@ -102,6 +116,8 @@ public:
     QFileDialog* OpenDialog1();
     QFileDialog* SaveDialog1();
     QFileDialog* SaveDialog2();
+    QFileDialog* SaveDialog3(); // the drawing, PNG or SVG
+    QFileDialog* SaveDialog4(); // the mode sheet, SVG or PNG
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
     QAction* N5 = nullptr;
@@ -111,6 +127,8 @@ public:
     QAction* N10 = nullptr;
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N14 = nullptr;
     // The analysis windows, made when first opened; nullptr before.
     ModalWindow* ModalForm() const { return modalWindow_; }
     SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
@@ -122,6 +140,9 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -132,6 +153,12 @@ private:
     void CreateButtons(QWidget* client);
     void CreateStatusBar(QWidget* client);
     void CreateTimer();
+    // Keyboard, accessible names, drops and the tracking of edits.
+    void SetUpDesktop();
+    void AddShortcuts();
+    void PlaceOnScreen();
+    bool SaveModelWithDialog();
+    void ShowPendingModel();
 
     void ReadDecimalSeparator();
     // The input grid as the cell texts of a model.
@@ -141,17 +168,24 @@ private:
     void SizeModeTable();
     Canvas& Surface();
     void ShowBitmap();
+    // Runs `draw` on the drawing surface and shows the result: the pixel canvas at a device pixel ratio of
+    // 1, a painter at the screen's resolution above it.
+    void Paint(const std::function<void(Canvas&)>& draw);
     void MirrorLines();
 
     QFileDialog* openDialog1_ = nullptr;
     QFileDialog* saveDialog1_ = nullptr;
     QFileDialog* saveDialog2_ = nullptr;
+    QFileDialog* saveDialog3_ = nullptr;
+    QFileDialog* saveDialog4_ = nullptr;
     QVector<QLabel*> panels_;
     QImage bitmap_;
     std::unique_ptr<PixelCanvas> canvas_;
     LineList lines_;
     char separator_ = '.';
     bool shown_ = false;
+    bool modelEdited_ = false;
+    std::optional<QString> pendingModel_;
     bool resultsCurrent_ = false;
     ModalWindow* modalWindow_ = nullptr;
     SpectrumWindow* spectrumWindow_ = nullptr;

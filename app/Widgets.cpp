@@ -1,10 +1,12 @@
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace modeshape {
 
@@ -29,12 +31,16 @@ StringGrid::StringGrid(int columns, int capacityRows, int columnWidth, int rowHe
     for (int c = 1; c < columns_; ++c)
         setHorizontalHeaderItem(c - 1, new QTableWidgetItem());
     // Narrow columns: show as much of a long number as fits rather than eliding it.
-    setItemDelegate(new PlainTextDelegate(0, 1, this));
+    setItemDelegate(new GridDelegate(this));
     setTextElideMode(Qt::ElideNone);
+    // Tab goes on to the next control; the arrow keys move from cell to cell.
+    setTabKeyNavigation(false);
 
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->row() >= 0 && item->column() >= 0)
+        if (!filling_ && item->row() >= 0 && item->column() >= 0) {
             cells_[item->row() + 1][item->column() + 1] = item->text();
+            Q_EMIT cellEdited(item->column() + 1, item->row() + 1);
+        }
     });
 }
 
@@ -89,6 +95,50 @@ void StringGrid::CommitEdits() {
         commitData(editor);
 }
 
+QString StringGrid::SelectionText() const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty())
+        return {};
+    // The selection is one contiguous block; several blocks are copied as the block around them.
+    int top = ranges[0].topRow(), bottom = ranges[0].bottomRow();
+    int left = ranges[0].leftColumn(), right = ranges[0].rightColumn();
+    for (const QTableWidgetSelectionRange& r : ranges) {
+        top = std::min(top, r.topRow());
+        bottom = std::max(bottom, r.bottomRow());
+        left = std::min(left, r.leftColumn());
+        right = std::max(right, r.rightColumn());
+    }
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column = left; column <= right; ++column)
+            cells << Cell(column + 1, row + 1);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void StringGrid::CopySelection() const {
+    const QString text = SelectionText();
+    if (!text.isEmpty() || !selectedRanges().isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        if (pasteEnabled_)
+            Q_EMIT pasteRequested(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
 void StringGrid::SelectCell(int column, int row) {
     if (row < 1 || row >= RowCount() || column < 1 || column >= columns_)
         return;
@@ -100,6 +150,16 @@ void StringGrid::SelectCell(int column, int row) {
 SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) {
     // Read-only text keeps cut, paste and undo from changing the value; the buttons still step it.
     lineEdit()->setReadOnly(true);
+    // Not focused by the wheel, so that scrolling past the box leaves the count alone.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SpinEdit::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::wheelEvent(event);
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -143,6 +203,69 @@ void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(option.rect.adjusted(indent_, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                       index.data(Qt::DisplayRole).toString());
+}
+
+QFont GridDelegate::CellFont(const QFont& font) {
+    QFont cell = font;
+    cell.setLetterSpacing(QFont::AbsoluteSpacing, -0.25);
+    return cell;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    cell.font = CellFont(option.font);
+    painter->save();
+    painter->setFont(cell.font);
+    PlainTextDelegate::paint(painter, cell, index);
+    painter->restore();
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    if (index.data(Qt::EditRole).userType() != QMetaType::QString)
+        return PlainTextDelegate::createEditor(parent, option, index);
+    // A plain line editor that keeps to its cell (the standard one widens itself over the grid line).
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    line->setFont(CellFont(option.font));
+    // The line editor keeps 2 pixels free on either side of its text; take them back so that the text
+    // stands where the cell shows it and a long number is not scrolled.
+    line->setTextMargins(Indent() - 2, 0, -2, 0);
+    return line;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+            grid_->LeaveByTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
+        const bool manyCells =
+            ranges.size() > 1 ||
+            (ranges.size() == 1 && (ranges[0].rowCount() > 1 || ranges[0].columnCount() > 1));
+        if (key->matches(QKeySequence::Copy) && manyCells) {
+            grid_->CopySelection();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste) && grid_->PasteEnabled()) {
+            const QString pasted = QGuiApplication::clipboard()->text();
+            if (pasted.contains(QLatin1Char('\t')) || pasted.contains(QLatin1Char('\n')) ||
+                pasted.contains(QLatin1Char('\r'))) {
+                // A block replaces cells, this one among them: what is being typed here goes.
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                Q_EMIT grid_->pasteRequested(pasted);
+                return true;
+            }
+        }
+    }
+    return PlainTextDelegate::eventFilter(object, event);
 }
 
 } // namespace modeshape

@@ -26,12 +26,30 @@ public:
     // Makes a cell of a shown row the current one, scrolled into view, with the focus in the grid.
     void SelectCell(int column, int row);
 
+    // The selected cells as tab-separated text, one line per row (the headers are not part of it).
+    QString SelectionText() const;
+    void CopySelection() const;
+    // Whether Ctrl+V asks for a paste (pasteRequested); without it paste does nothing.
+    void SetPasteEnabled(bool enabled) { pasteEnabled_ = enabled; }
+    bool PasteEnabled() const { return pasteEnabled_; }
+    // Moves the keyboard focus to the next (or previous) control, leaving the grid.
+    void LeaveByTab(bool forward) { focusNextPrevChild(forward); }
+
+Q_SIGNALS:
+    // The user changed a cell's text (not SetCell).
+    void cellEdited(int column, int row);
+    void pasteRequested(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Show(int column, int row);
 
     int columns_;
     QVector<QVector<QString>> cells_;
     bool filling_ = false;
+    bool pasteEnabled_ = false;
 };
 
 // A spin box that can only be stepped: typed characters and Backspace are refused with a beep.
@@ -42,6 +60,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Turning the wheel over the box changes the count only once the box has the focus.
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // Items drawn as plain text `indent` pixels from the left edge on the item's background, optionally of a
@@ -54,9 +74,34 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+protected:
+    int Indent() const { return indent_; }
+
 private:
     int height_;
     int indent_;
+};
+
+// The cells of a StringGrid: plain text drawn with CellFont, so that a number as wide as "1.427E+06" fits
+// a 55-pixel column, in the view and in the cell editor alike. In the editor, Tab leaves the grid, and
+// copy and paste work on the grid's selection when it holds more than the editor does.
+class GridDelegate : public PlainTextDelegate {
+public:
+    explicit GridDelegate(StringGrid* grid) : PlainTextDelegate(0, 1, grid), grid_(grid) {}
+
+    // The view's font with its letters set a quarter pixel closer.
+    static QFont CellFont(const QFont& font);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    StringGrid* grid_;
 };
 
 } // namespace modeshape

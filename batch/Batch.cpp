@@ -8,6 +8,7 @@
 #include "files/AtomicFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
+#include "plot/ModeSheet.h"
 
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,8 @@ Response spectrum (added to the JSON as "response_spectrum" and to the CSV):
 Numbers are written with a full stop. A bad SPEC or value is a command-line error.
 
 Options:
+  --plot DIR  also write a sheet of every mode (number, period, the deformed shape over the height) as
+              DIR/MODEL.modes.svg, making DIR when it does not exist
   -o FILE     write the results of the one MODEL to FILE instead; "-o -" writes them to standard output
   -j N, --jobs N
               calculate N models at a time (default: one per core); the files written and the
@@ -139,7 +142,7 @@ ModelResults CalculateModel(const ModelTexts& model, char decimalSeparator, std:
     return results;
 }
 
-enum class Format { Out, Json, Csv, StoreysCsv };
+enum class Format { Out, Json, Csv, StoreysCsv, Sheet };
 
 struct Target {
     Format format;
@@ -168,6 +171,8 @@ std::string FormatText(const Target& target, const ModelResults& results, char d
     case Format::StoreysCsv:
         // On standard output the storey table follows the mode table after an empty line.
         return (target.path == "-" ? "\r\n" : "") + StoreysCsv(*results.response);
+    case Format::Sheet:
+        return ModeSheetSvg(results.state, decimalSeparator);
     }
     return {};
 }
@@ -187,6 +192,8 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
                                                           : OutputPathFor(*options.output, ".storeys.csv");
         targets.push_back({Format::StoreysCsv, path});
     }
+    if (options.plot)
+        targets.push_back({Format::Sheet, SheetPathFor(model, *options.plot)});
     return targets;
 }
 
@@ -280,6 +287,13 @@ public:
         if (const std::string clash = OutputClash(options_.models, targets, options_.output.has_value());
             !clash.empty())
             return UsageError(err_, clash);
+        if (options_.plot) {
+            std::error_code ec;
+            fs::create_directories(*options_.plot, ec);
+            if (ec || !fs::is_directory(*options_.plot))
+                return UsageError(err_, "--plot: cannot make the folder " + FullPath(*options_.plot) +
+                                            (ec ? ": " + ec.message() : ": a file of that name exists"));
+        }
 
         std::size_t nextModel = 0;
         RunInOrder<std::size_t>(
@@ -469,6 +483,10 @@ std::string OutputPathFor(const std::string& modelPath, const std::string& exten
 }
 
 std::string ResultPathFor(const std::string& modelPath) { return OutputPathFor(modelPath, ".out"); }
+
+std::string SheetPathFor(const std::string& modelPath, const std::string& folder) {
+    return (fs::path(folder) / fs::path(OutputPathFor(modelPath, ".modes.svg")).filename()).string();
+}
 
 int CoreCount() {
     cpu_set_t set;

@@ -35,6 +35,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // replaced by `extension`, which is appended instead when there is none or when the model itself ends
 // in `extension`.
 std::string OutputPathFor(const std::string& modelPath, const std::string& extension);
+// Where --plot DIR puts the mode sheet of a model: DIR/MODEL.modes.svg.
+std::string SheetPathFor(const std::string& modelPath, const std::string& folder);
 // OutputPathFor(modelPath, ".out").
 std::string ResultPathFor(const std::string& modelPath);
 

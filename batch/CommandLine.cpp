@@ -72,6 +72,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     const auto gravity = value("--gravity", "--gravity", "a value of g");
     const auto scale = value("--scale", "--scale", "a scale factor");
     const auto combination = value("--combination", "--combination", "srss or cqc");
+    const auto plot = value("--plot", "--plot", "a folder");
     app.add_option("models", options.models);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -99,6 +100,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     options.gravity = ValueOf(values[gravity]);
     options.scale = ValueOf(values[scale]);
     options.combination = ValueOf(values[combination]);
+    options.plot = ValueOf(values[plot]);
     if (const auto text = ValueOf(values[jobs])) {
         const auto count = ParseJobs(*text);
         if (!count)
@@ -119,6 +121,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
             return "--jsonl writes its results to standard output; -o cannot name a file with it";
         if (options.out || options.csv)
             return "--jsonl writes JSON lines; --out and --csv cannot be used with it";
+        if (options.plot)
+            return "--jsonl writes JSON lines; --plot cannot be used with it";
     } else {
         if (options.models.empty())
             return "no model file given";

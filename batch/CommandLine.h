@@ -14,6 +14,7 @@ struct BatchOptions {
     bool out = false;                  // --out; the .out file is also written when no format is named
     bool json = false;                 // --json
     bool csv = false;                  // --csv
+    std::optional<std::string> plot;   // --plot DIR: a sheet of every mode, MODEL.modes.svg in DIR
     int jobs = 0;                      // -j; 0 until main has counted the cores
     std::optional<char> decimalSeparator;
     // The response spectrum, as typed: the analysis core reads and checks them.

@@ -8,14 +8,23 @@ and that the periods agree; it exits with status 1 when they do not.
 
     env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3 bench/scipy_reference.py \
         --bench build/bin/modeshape-bench
+
+With --compare it measures the speed goals in one run: rounds that alternate the C++ benchmarks
+(BM_Calculation, BM_JacobiEigen, BM_LapackDsyev) with the scipy timing, the best CPU time of each over
+the rounds, and the ratios BM_Calculation / eigh(K, M) and BM_JacobiEigen / dsyev at 12 and 20 storeys
+against their goals. It exits with status 2 when a ratio misses its goal.
+
+    /usr/bin/python3 bench/scipy_reference.py --compare build/bin/modeshape-bench --rounds 5
 """
 
 import argparse
+import json
 import math
 import os
 import statistics
 import subprocess
 import sys
+import time
 import timeit
 
 import numpy as np
@@ -64,9 +73,9 @@ def periods_of(K, M):
     return sorted((2.0 * math.pi / math.sqrt(lam) for lam in eigenvalues), reverse=True)
 
 
-def time_per_call(K, M, repeats):
+def time_per_call(K, M, repeats, clock=time.perf_counter):
     """Seconds per eigh call: best and median over `repeats` timeit runs of an autoranged size."""
-    timer = timeit.Timer(lambda: scipy.linalg.eigh(K, M))
+    timer = timeit.Timer(lambda: scipy.linalg.eigh(K, M), timer=clock)
     number, _ = timer.autorange()
     runs = [t / number for t in timer.repeat(repeat=repeats, number=number)]
     return min(runs), statistics.median(runs), number
@@ -104,15 +113,70 @@ def read_program_output(bench):
     return models
 
 
+# Goals: at most this many times the reference, at 12 and at 20 storeys.
+GOALS = {
+    ("BM_Calculation", "eigh"): {12: 1.2, 20: 2.5},
+    ("BM_JacobiEigen", "BM_LapackDsyev"): {12: 4.8, 20: 6.5},
+}
+
+
+def cpp_times(bench, min_time):
+    """CPU seconds per iteration of the core benchmarks: {(name, n): seconds}, the best of three
+    repetitions. CPU time rather than wall time, so that other processes on a shared machine count less."""
+    out = subprocess.run(
+        [bench, "--benchmark_filter=^BM_(Calculation|JacobiEigen|LapackDsyev)/",
+         "--benchmark_format=json", "--benchmark_repetitions=3", f"--benchmark_min_time={min_time}"],
+        check=True, capture_output=True, text=True).stdout
+    times = {}
+    for run in json.loads(out)["benchmarks"]:
+        if run.get("run_type") != "iteration":
+            continue
+        name, n = run["run_name"].split("/")
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
+        key = (name, int(n))
+        times[key] = min(times.get(key, math.inf), run["cpu_time"] * scale)
+    return times
+
+
+def compare(bench, rounds, min_time):
+    """Alternates the C++ benchmarks and scipy, keeps the best of each, prints the ratios; True if all meet."""
+    best = {}
+    for r in range(rounds):
+        for key, t in cpp_times(bench, min_time).items():
+            best[key] = min(best.get(key, math.inf), t)
+        for n, model in MODELS.items():
+            K, M, _, _ = matrices(model)
+            fastest, _, _ = time_per_call(K, M, 3, time.process_time)
+            best[("eigh", n)] = min(best.get(("eigh", n), math.inf), fastest)
+        print(f"round {r + 1}/{rounds} done", flush=True)
+    for name in ("BM_Calculation", "eigh", "BM_JacobiEigen", "BM_LapackDsyev"):
+        print(f"{name:16s}" + "".join(f"  n={n}: {best[(name, n)] * 1e6:8.2f} us" for n in MODELS))
+    ok = True
+    for (ours, theirs), limits in GOALS.items():
+        for n, limit in limits.items():
+            ratio = best[(ours, n)] / best[(theirs, n)]
+            meets = ratio <= limit
+            ok = ok and meets
+            print(f"{ours} / {theirs} at n={n}: {ratio:.2f} (goal <= {limit}) {'meets' if meets else 'MISSES'}")
+    return ok
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bench", help="modeshape-bench binary whose periods are checked")
     parser.add_argument("--repeats", type=int, default=7, help="timeit repeats (default 7)")
+    parser.add_argument("--compare", metavar="BENCH", help="modeshape-bench binary to measure the goals with")
+    parser.add_argument("--rounds", type=int, default=5, help="rounds of --compare (default 5)")
+    parser.add_argument("--min-time", type=float, default=0.2,
+                        help="--benchmark_min_time per C++ benchmark in --compare (default 0.2 s)")
     args = parser.parse_args()
 
     print(f"numpy {np.__version__}, scipy {scipy.__version__}, python {sys.version.split()[0]}")
     for var in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE", "OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS"):
         print(f"{var}={os.environ.get(var, '(unset)')}")
+
+    if args.compare:
+        return 0 if compare(args.compare, args.rounds, args.min_time) else 2
 
     ours = read_program_output(args.bench) if args.bench else None
     ok = True

@@ -38,6 +38,19 @@ inline Real Store(Ext x) {
     return static_cast<Real>(x);
 }
 
+// Store(Ext(x) + y) from an SSE addition. The two differ only when the extended sum rounds onto a
+// midpoint between two doubles that the exact sum is not on: the exact error of the double sum (two-sum)
+// is then close to half an ulp. Within an eighth of an ulp the double sum is the answer; anything else,
+// including overflow and NaN, is left to the x87 evaluation.
+inline Real StoreSum(Real x, Real y) {
+    const Real sum = x + y;
+    const Real yPart = sum - x;
+    const Real error = (x - (sum - yPart)) + (y - yPart);
+    if (std::fabs(error) <= std::fabs(sum) * 0x1p-56) [[likely]]
+        return sum;
+    return Store(static_cast<Ext>(x) + y);
+}
+
 inline Ext Div(Ext a, Ext b) {
     if (b == 0.0L) [[unlikely]] {
         if (a == 0.0L || std::isnan(a))

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -24,27 +26,185 @@ void matrx2::SetSize(int rows, int cols) {
 
 namespace {
 
-// Applies one plane rotation to the pair (x, y), both new values computed from the old ones.
-inline void Rotate(Real& x, Real& y, Real s, Real tau) {
-    const Ext ox = x;
-    const Ext oy = y;
-    x = Store(ox - s * (oy + ox * tau));
-    y = Store(oy + s * (ox - oy * tau));
+// The Jacobi sweeps below reproduce, bit for bit, the straightforward evaluation in which every named
+// quantity is rounded to Real when stored and the arithmetic of one formula runs in the x87 unit. The
+// rotation parameters form a long chain (two square roots, four divisions, and a store and reload for
+// every rounding) in which each step waits for the one before, and the next rotation waits for the
+// whole chain. What shortens the time:
+//  - the element updates of the previous rotation are made in small batches between the steps of the
+//    chain, each batch sized to the wait that follows it, so that they use the x87 unit while the chain
+//    waits instead of after it (an update placed before a step in program order would delay it: the
+//    unit takes the oldest work first);
+//  - the sign of t is applied last, so nothing waits for a branch on it;
+//  - sums of two Reals (StoreSum) and the fault tests run in the SSE unit, which leaves the x87 unit to
+//    the arithmetic.
+// Tried and measured slower on this code: rounding in the registers by switching the x87 precision
+// (fldcw waits for the unit to drain), keeping extended values across the batches (they spill as 80-bit
+// temporaries) and vector code for the pairs (it competes for the same floating-point pipes).
+
+// Store(x) with the fault test made on the stored double, in the SSE unit, which leaves the x87 unit to
+// the arithmetic: an extended value overflows exactly when its rounding is infinite, and is NaN when it is.
+inline Real StoreChecked(Ext x) {
+    const Real stored = static_cast<Real>(x);
+    if (!(std::fabs(stored) <= std::numeric_limits<Real>::max())) [[unlikely]]
+        RaiseStoreFault(x);
+    return stored;
 }
 
-// The same rotation for the eigenvector matrix without the fault checks: v stays orthogonal up to
-// rounding, so its elements stay near or below 1 in magnitude and, with finite s and tau, cannot
-// overflow or become NaN.
-inline void RotateBounded(Real& x, Real& y, Real s, Real tau) {
+// The sign bit of a Real, as a mask for flipping the sign of another one.
+inline std::uint64_t SignMask(bool negative) { return static_cast<std::uint64_t>(negative) << 63; }
+inline Real WithSign(Real magnitude, std::uint64_t mask) {
+    return std::bit_cast<Real>(std::bit_cast<std::uint64_t>(magnitude) ^ mask);
+}
+
+// One plane rotation of the pair (x, y), both new values computed from the old ones.
+inline void Rotate(Real& x, Real& y, Ext s, Ext tau) {
     const Ext ox = x;
     const Ext oy = y;
     x = static_cast<Real>(ox - s * (oy + ox * tau));
     y = static_cast<Real>(oy + s * (ox - oy * tau));
 }
 
+inline bool Finite(Real r) { return std::fabs(r) <= std::numeric_limits<Real>::max(); }
+
+// Every element of a stays far below the overflow threshold during the sweeps when no element of the
+// input comes near it: a rotation keeps the Frobenius norm (up to rounding), which bounds every element,
+// diagonal estimate and sum the solver forms by n^2 times the largest input magnitude.
+inline constexpr Real kNoOverflowBound = 0x1p1000;
+
+// The element pairs one rotation (p, q) updates, in the order they are made. Pair m is
+//        m < p     : a[m][p], a[m][q]   head    (column pair above row p)
+//   p <  m < q     : a[p][m], a[m][q]   middle  (row p right of the diagonal, column q above it)
+//        m > q     : a[p][m], a[q][m]   tail    (row pair right of column q)
+// and the eigenvector pair v[m][p], v[m][q] for every m. The tail comes first, in increasing m: its
+// first pair is the element the next rotation of the row needs, and the scan for later rotations
+// needs tail and then middle pairs in increasing m.
+class RotationWork {
+public:
+    void Plan(matrx2& a, matrx2& v, int n, int p, int q) {
+        p_ = p;
+        q_ = q;
+        n_ = n;
+        count_ = 0;
+        next_ = 0;
+        for (int m = q + 1; m <= n; ++m)
+            Add(&a[p][m], &a[q][m]);
+        for (int m = p + 1; m < q; ++m)
+            Add(&a[p][m], &a[m][q]);
+        for (int m = 1; m < p; ++m)
+            Add(&a[m][p], &a[m][q]);
+        for (int m = 1; m <= n; ++m)
+            Add(&v[m][p], &v[m][q]);
+    }
+    void Start(Real s, Real tau) {
+        s_ = s;
+        tau_ = tau;
+        active_ = true;
+    }
+
+    bool Active() const { return active_; }
+    int Left() const { return count_ - next_; }
+    int P() const { return p_; }
+    int Q() const { return q_; }
+
+    // The index of the pair that updates element a[i][j] (i < j), or -1 when this rotation leaves it.
+    int PairOf(int i, int j) const {
+        if (i == p_ || i == q_)
+            return j > q_ ? j - q_ - 1 : -1;
+        if (j == q_ && i > p_)
+            return (n_ - q_) + (i - p_ - 1);
+        return -1;
+    }
+
+    // Makes the pairs up to `index`, then up to `count` more.
+    void MakeThrough(int index, bool checked) { Make(index + 1 - next_, checked); }
+    void Make(int count, bool checked) {
+        const int end = std::min(next_ + count, count_);
+        const Ext s = s_;
+        const Ext tau = tau_;
+        for (int i = next_; i < end; ++i)
+            Rotate(*x_[i], *y_[i], s, tau);
+        if (checked)
+            for (int i = next_; i < end; ++i)
+                if (!Finite(*x_[i]) || !Finite(*y_[i])) [[unlikely]]
+                    RaiseOverflow(); // finite inputs can only go out of range by overflowing
+        next_ = std::max(next_, end);
+        if (next_ == count_)
+            active_ = false;
+    }
+
+private:
+    void Add(Real* x, Real* y) {
+        x_[count_] = x;
+        y_[count_] = y;
+        ++count_;
+    }
+
+    static constexpr int kMaxPairs = 2 * kJacobiMaxOrder;
+    std::array<Real*, kMaxPairs> x_{};
+    std::array<Real*, kMaxPairs> y_{};
+    int count_ = 0;
+    int next_ = 0;
+    int p_ = 0;
+    int q_ = 0;
+    int n_ = 0;
+    Real s_ = 0.0;
+    Real tau_ = 0.0;
+    bool active_ = false;
+};
+
+// The pending rotation, whose pairs are made a few at a time while the next rotation's parameters are
+// being computed, and the next one, planned before its parameters are known.
+class JacobiSweeper {
+public:
+    JacobiSweeper(matrx2& a, int n, matrx2& v, bool guarded) : a_(a), v_(v), n_(n), guarded_(guarded) {}
+
+    // Makes element a[i][j] (i < j) current.
+    void BringUpToDate(int i, int j) {
+        RotationWork& w = Pending();
+        if (!w.Active())
+            return;
+        if (const int index = w.PairOf(i, j); index >= 0)
+            w.MakeThrough(index, guarded_);
+    }
+
+    // Plans rotation (p, q), to be started with Begin once its parameters are known.
+    void Plan(int p, int q) { Next().Plan(a_, v_, n_, p, q); }
+    // Makes up to `count` pairs of the pending rotation.
+    void Step(int count) {
+        if (Pending().Active())
+            Pending().Make(count, guarded_);
+    }
+    void Finish() {
+        if (Pending().Active())
+            Pending().Make(Pending().Left(), guarded_);
+    }
+    // Starts the planned rotation (the pending one must be finished) and makes its first pair.
+    void Begin(Real s, Real tau) {
+        current_ ^= 1;
+        Pending().Start(s, tau);
+        Pending().Make(1, guarded_);
+    }
+
+private:
+    RotationWork& Pending() { return work_[current_]; }
+    RotationWork& Next() { return work_[current_ ^ 1]; }
+
+    matrx2& a_;
+    matrx2& v_;
+    const int n_;
+    const bool guarded_;
+    std::array<RotationWork, 2> work_;
+    int current_ = 0;
+};
+
 } // namespace
 
 void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount) {
+    detail::JacobiEigen(a, n, d, v, rotationCount, kJacobiMaxSweeps);
+}
+
+void detail::JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount, int maxSweeps) {
     // B: the diagonal accumulated over finished sweeps; Z: this sweep's changes to it. Accumulating the
     // small changes separately keeps them from being lost against the large diagonal.
     std::array<Real, kJacobiMaxOrder + 1> B{};
@@ -55,83 +215,119 @@ void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCo
             v[p][q] = 0.0;
         v[p][p] = 1.0;
     }
-    for (int p = 1; p <= n; ++p) {
-        B[p] = a[p][p];
-        d[p] = a[p][p];
-        Z[p] = 0.0;
-    }
-    rotationCount = 0;
+    bool converged = false;
+    {
+        bool bounded = true; // false for a NaN too
+        for (int p = 1; p <= n; ++p) {
+            B[p] = a[p][p];
+            d[p] = a[p][p];
+            Z[p] = 0.0;
+            for (int q = p; q <= n; ++q)
+                bounded &= std::fabs(a[p][q]) <= kNoOverflowBound;
+        }
+        rotationCount = 0;
 
-    for (int sweep = 1; sweep <= kJacobiMaxSweeps; ++sweep) {
-        Real S = 0.0;
-        for (int p = 1; p <= n - 1; ++p)
-            for (int q = p + 1; q <= n; ++q)
-                S = Store(static_cast<Ext>(S) + std::fabs(a[p][q]));
-        if (S == 0.0)
-            return;
+        // A matrix with huge or non-finite elements can fault. It is then solved in the order of the plain
+        // evaluation, every rotated element checked as it is made, so that the first fault is the same one.
+        const bool guarded = !bounded;
+        JacobiSweeper sweeper(a, n, v, guarded);
 
-        // Only large elements are rotated away in the first three sweeps.
-        const Real eps = sweep < 4 ? Store(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
+        for (int sweep = 1; sweep <= maxSweeps; ++sweep) {
+            Real S = 0.0;
+            for (int p = 1; p <= n - 1; ++p)
+                for (int q = p + 1; q <= n; ++q)
+                    S = StoreSum(S, std::fabs(a[p][q]));
+            if (S == 0.0) {
+                converged = true;
+                break;
+            }
 
-        for (int p = 1; p <= n - 1; ++p) {
-            for (int q = p + 1; q <= n; ++q) {
-                const Real g = Store(100.0L * std::fabs(a[p][q]));
-                if (sweep > 4 && Store(static_cast<Ext>(std::fabs(d[p])) + g) == std::fabs(d[p]) &&
-                    Store(static_cast<Ext>(std::fabs(d[q])) + g) == std::fabs(d[q])) {
-                    // Negligible against both diagonal elements: drop it without a rotation.
+            // Only large elements are rotated away in the first three sweeps.
+            const Real eps = sweep < 4 ? Store(0.2L * S / static_cast<Ext>(n * n)) : 0.0;
+
+            for (int p = 1; p <= n - 1; ++p) {
+                for (int q = p + 1; q <= n; ++q) {
+                    sweeper.BringUpToDate(p, q);
+                    const Real apq = a[p][q];
+                    // 100 |a| has at most 60 significant bits: the extended product is exact, so the double
+                    // product is its rounding.
+                    const Real g = 100.0 * std::fabs(apq);
+                    if (!Finite(g)) [[unlikely]]
+                        RaiseStoreFault(g);
+                    if (sweep > 4 && StoreSum(std::fabs(d[p]), g) == std::fabs(d[p]) &&
+                        StoreSum(std::fabs(d[q]), g) == std::fabs(d[q])) {
+                        // Negligible against both diagonal elements: drop it without a rotation.
+                        a[p][q] = 0.0;
+                        continue;
+                    }
+                    if (!(std::fabs(apq) > eps))
+                        continue;
+                    if (guarded)
+                        sweeper.Finish();
+                    // The pending rotation's pairs are made in the gaps of the chain below, in batches sized
+                    // to the wait that follows them: a division or square root, or the reload of a value
+                    // just rounded through memory.
+                    sweeper.Plan(p, q);
+
+                    const Real h = StoreSum(d[q], -d[p]);
+                    // t is found as |t| and a sign, which is applied last: rounding is symmetric, so the
+                    // magnitudes of c, s, tau and t a[p][q] do not depend on it, and neither the chain nor
+                    // the element updates wait for the sign test (a branch on it would be mispredicted half
+                    // the time).
+                    Real tAbs;
+                    bool negative;
+                    // Compared at the full 64-bit mantissa: rounding the sum first would change which
+                    // branch some pairs take and with it the rotation count.
+                    if (static_cast<Ext>(std::fabs(h)) + g == static_cast<Ext>(std::fabs(h))) {
+                        // Cannot divide by zero: g > 0, so h = 0 fails the test.
+                        tAbs = std::fabs(StoreChecked(static_cast<Ext>(apq) / h));
+                        negative = std::signbit(apq) != std::signbit(h);
+                    } else {
+                        // a[p][q] is not zero: it is above eps >= 0.
+                        const Real theta = StoreChecked(0.5L * h / apq);
+                        sweeper.Step(4);
+                        const Ext th = theta;
+                        const Ext root = std::sqrt(th * th + 1.0L);
+                        sweeper.Step(4);
+                        tAbs = StoreChecked(1.0L / (std::fabs(th) + root));
+                        negative = theta < 0.0;
+                    }
+                    sweeper.Step(6);
+                    const Ext root = std::sqrt(static_cast<Ext>(tAbs) * tAbs + 1.0L);
+                    sweeper.Step(4);
+                    const Real c = StoreChecked(1.0L / root);
+                    sweeper.Step(6);
+                    const Real sAbs = StoreChecked(static_cast<Ext>(tAbs) * c);
+                    sweeper.Step(4);
+                    const Real tauAbs = StoreChecked(sAbs / (1.0L + c));
+                    sweeper.Step(4);
+                    const std::uint64_t sign = SignMask(negative);
+                    const Real s = WithSign(sAbs, sign);
+                    const Real tau = WithSign(tauAbs, sign);
+                    const Real ta = WithSign(StoreChecked(static_cast<Ext>(tAbs) * apq), sign);
+
+                    Z[p] = StoreSum(Z[p], -ta);
+                    Z[q] = StoreSum(Z[q], ta);
+                    d[p] = StoreSum(d[p], -ta);
+                    d[q] = StoreSum(d[q], ta);
                     a[p][q] = 0.0;
-                    continue;
+
+                    sweeper.Finish();
+                    sweeper.Begin(s, tau);
+                    ++rotationCount;
                 }
-                if (!(std::fabs(a[p][q]) > eps))
-                    continue;
+            }
+            sweeper.Finish();
 
-                Real h = Store(static_cast<Ext>(d[q]) - d[p]);
-                Real t;
-                // Compared at the full 64-bit mantissa: rounding the sum first would change which
-                // branch some pairs take and with it the rotation count.
-                if (static_cast<Ext>(std::fabs(h)) + g == static_cast<Ext>(std::fabs(h))) {
-                    t = Store(Div(a[p][q], h));
-                } else {
-                    const Real theta = Store(Div(0.5L * h, a[p][q]));
-                    const Ext th = theta;
-                    t = Store(Div(1.0L, std::fabs(th) + Sqrt(th * th + 1.0L)));
-                    if (theta < 0.0)
-                        t = -t;
-                }
-                const Real c = Store(Div(1.0L, Sqrt(static_cast<Ext>(t) * t + 1.0L)));
-                const Real s = Store(static_cast<Ext>(t) * c);
-                const Real tau = Store(Div(s, 1.0L + c));
-                h = Store(static_cast<Ext>(t) * a[p][q]);
-
-                Z[p] = Store(static_cast<Ext>(Z[p]) - h);
-                Z[q] = Store(static_cast<Ext>(Z[q]) + h);
-                d[p] = Store(static_cast<Ext>(d[p]) - h);
-                d[q] = Store(static_cast<Ext>(d[q]) + h);
-                a[p][q] = 0.0;
-
-                // Only the upper triangle of a is kept up to date:
-                //   j < p      : a[j][p], a[j][q]   (column pair above row p)
-                //   p < j < q  : a[p][j], a[j][q]   (row p right of the diagonal, column q above it)
-                //   j > q      : a[p][j], a[q][j]   (row pair right of column q)
-                for (int j = 1; j <= p - 1; ++j)
-                    Rotate(a[j][p], a[j][q], s, tau);
-                for (int j = p + 1; j <= q - 1; ++j)
-                    Rotate(a[p][j], a[j][q], s, tau);
-                for (int j = q + 1; j <= n; ++j)
-                    Rotate(a[p][j], a[q][j], s, tau);
-                for (int j = 1; j <= n; ++j)
-                    RotateBounded(v[j][p], v[j][q], s, tau);
-                ++rotationCount;
+            for (int p = 1; p <= n; ++p) {
+                B[p] = StoreSum(B[p], Z[p]);
+                d[p] = B[p];
+                Z[p] = 0.0;
             }
         }
-
-        for (int p = 1; p <= n; ++p) {
-            B[p] = Store(static_cast<Ext>(B[p]) + Z[p]);
-            d[p] = B[p];
-            Z[p] = 0.0;
-        }
     }
-    Warn(kNoConvergence);
+    if (!converged)
+        Warn(kNoConvergence);
 }
 
 void GaussJordan(matrx2& a, int n, std::span<Real> b) {

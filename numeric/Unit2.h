@@ -48,6 +48,12 @@ void JacobiEigen(matrx2& a,           //!< in: symmetric matrix; out: zeroed abo
                  matrx2& v,           //!< out: column j of v[1..n] is the eigenvector of d[j]
                  int& rotationCount); //!< out: number of plane rotations made
 
+namespace detail {
+// JacobiEigen with a sweep limit other than kJacobiMaxSweeps, so that tests can reach the warning and the
+// state it leaves without a matrix that takes 50 sweeps.
+void JacobiEigen(matrx2& a, int n, std::span<Real> d, matrx2& v, int& rotationCount, int maxSweeps);
+} // namespace detail
+
 // Solves a·x = b by Gauss-Jordan elimination with full pivoting: a becomes its inverse, b the solution.
 // Cost: O(n^3); nothing is allocated.
 void GaussJordan(matrx2& a,          //!< in: the matrix; out: its inverse

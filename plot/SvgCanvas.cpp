@@ -1,8 +1,9 @@
 #include "SvgCanvas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <utility>
+#include <cstdlib>
 
 namespace modeshape {
 
@@ -14,76 +15,65 @@ std::string Colour(Rgb c) {
     return text;
 }
 
-// Pixel centres lie on half units; %g keeps whole and half numbers short and exact.
+// Pixel centres lie on half units, written short and exact. to_chars ignores the locale: an SVG number
+// always has a full stop, whatever the program's decimal separator.
 std::string Number(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
 }
 
 } // namespace
 
-SvgCanvas::SvgCanvas(int width, int height) : width_(width), height_(height) {}
-
-void SvgCanvas::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
+void SvgCanvas::Stroke(const Segment& s) {
+    body_ += "<line x1=\"" + Number(s.x1) + "\" y1=\"" + Number(s.y1) + "\" x2=\"" + Number(s.x2) +
+             "\" y2=\"" + Number(s.y2) + "\" stroke=\"" + Colour(Pen()) + "\" stroke-width=\"" +
+             std::to_string(PenWidth()) + "\" stroke-linecap=\"square\"/>\n";
 }
 
-void SvgCanvas::LineTo(int x, int y) {
-    if (x != penX_ || y != penY_) {
-        // A wide pen covers the point and the pixels before it, as on the raster: its centre line lies
-        // half a pixel before the centre of a width-1 line for every extra pixel of width.
-        const double shift = 0.5 - (penWidth_ - 1) / 2.0;
-        body_ += "<line x1=\"" + Number(penX_ + shift) + "\" y1=\"" + Number(penY_ + shift) + "\" x2=\"" +
-                 Number(x + shift) + "\" y2=\"" + Number(y + shift) + "\" stroke=\"" + Colour(pen_) +
-                 "\" stroke-width=\"" + std::to_string(penWidth_) + "\" stroke-linecap=\"square\"/>\n";
-    }
-    penX_ = x;
-    penY_ = y;
+void SvgCanvas::FillRectangle(const Box& b) {
+    body_ += "<rect x=\"" + Number(b.x) + "\" y=\"" + Number(b.y) + "\" width=\"" + Number(b.width) +
+             "\" height=\"" + Number(b.height) + "\" fill=\"" + Colour(Brush()) + "\" stroke=\"" +
+             Colour(Pen()) + "\" stroke-width=\"" + std::to_string(PenWidth()) + "\"/>\n";
 }
 
-void SvgCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
-    // The outline lies inside the covered pixels, as on the raster.
-    const double inset = penWidth_ / 2.0;
-    const double w = std::max(0.0, x2 - x1 - 2 * inset);
-    const double h = std::max(0.0, y2 - y1 - 2 * inset);
-    body_ += "<rect x=\"" + Number(x1 + inset) + "\" y=\"" + Number(y1 + inset) + "\" width=\"" + Number(w) +
-             "\" height=\"" + Number(h) + "\" fill=\"" + Colour(brush_) + "\" stroke=\"" + Colour(pen_) +
-             "\" stroke-width=\"" + std::to_string(penWidth_) + "\"/>\n";
-}
-
-void SvgCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
-    if (x2 == x1 || y2 == y1)
-        return;
-    const double inset = penWidth_ / 2.0;
-    body_ += "<ellipse cx=\"" + Number((x1 + x2) / 2.0) + "\" cy=\"" + Number((y1 + y2) / 2.0) + "\" rx=\"" +
-             Number(std::max(0.0, (x2 - x1) / 2.0 - inset)) + "\" ry=\"" +
-             Number(std::max(0.0, (y2 - y1) / 2.0 - inset)) + "\" fill=\"" + Colour(brush_) + "\" stroke=\"" +
-             Colour(pen_) + "\" stroke-width=\"" + std::to_string(penWidth_) + "\"/>\n";
+void SvgCanvas::FillEllipse(const Box& b) {
+    body_ += "<ellipse cx=\"" + Number(b.x + b.width / 2) + "\" cy=\"" + Number(b.y + b.height / 2) +
+             "\" rx=\"" + Number(b.width / 2) + "\" ry=\"" + Number(b.height / 2) + "\" fill=\"" +
+             Colour(Brush()) + "\" stroke=\"" + Colour(Pen()) + "\" stroke-width=\"" +
+             std::to_string(PenWidth()) + "\"/>\n";
 }
 
 void SvgCanvas::Text(int x, int y, std::string_view text, TextAnchor anchor, int size) {
     static constexpr const char* kAnchors[] = {"start", "middle", "end"};
-    body_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" font-family=\"Arial, " +
-             "Liberation Sans, sans-serif\" font-size=\"" + std::to_string(size) + "\" text-anchor=\"" +
-             kAnchors[static_cast<int>(anchor)] + "\" fill=\"" + Colour(pen_) + "\">" + XmlEscaped(text) +
+    body_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" font-family=\"" +
+             kSvgFontFamily + "\" font-size=\"" + std::to_string(size) + "\" text-anchor=\"" +
+             kAnchors[static_cast<int>(anchor)] + "\" fill=\"" + Colour(Pen()) + "\">" + XmlEscaped(text) +
              "</text>\n";
 }
 
+void SvgCanvas::Clip(int x1, int y1, int x2, int y2) {
+    ClearClip();
+    const std::string id = "clip" + std::to_string(++clips_);
+    body_ += "<clipPath id=\"" + id + "\"><rect x=\"" + std::to_string(std::min(x1, x2)) + "\" y=\"" +
+             std::to_string(std::min(y1, y2)) + "\" width=\"" + std::to_string(std::abs(x2 - x1)) +
+             "\" height=\"" + std::to_string(std::abs(y2 - y1)) + "\"/></clipPath>\n<g clip-path=\"url(#" +
+             id + ")\">\n";
+    clipped_ = true;
+}
+
+void SvgCanvas::ClearClip() {
+    if (clipped_)
+        body_ += "</g>\n";
+    clipped_ = false;
+}
+
 std::string SvgCanvas::Document() const {
-    const std::string w = std::to_string(width_);
-    const std::string h = std::to_string(height_);
+    const std::string w = std::to_string(Width());
+    const std::string h = std::to_string(Height());
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n" + body_ + "</svg>\n";
+           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n" + body_ +
+           (clipped_ ? "</g>\n" : "") + "</svg>\n";
 }
 
 std::string XmlEscaped(std::string_view text) {

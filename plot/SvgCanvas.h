@@ -3,43 +3,35 @@
 // square from (x, y) to (x + 1, y + 1), so lines run through pixel centres as on the raster.
 #pragma once
 
-#include "Canvas.h"
+#include "VectorGeometry.h"
 
 #include <string>
 #include <string_view>
 
 namespace modeshape {
 
-enum class TextAnchor { Start, Middle, End };
+// The fonts SVG text asks for: Arial, or its metric twin, or any sans-serif face.
+inline constexpr const char* kSvgFontFamily = "Arial, Liberation Sans, sans-serif";
 
-class SvgCanvas : public Canvas {
+class SvgCanvas : public VectorCanvas {
 public:
-    SvgCanvas(int width, int height);
+    SvgCanvas(int width, int height) : VectorCanvas(width, height) {}
 
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-    void SetPenColor(Rgb color) override { pen_ = color; }
-    void SetPenWidth(int width) override { penWidth_ = width < 1 ? 1 : width; }
-    void SetBrushColor(Rgb color) override { brush_ = color; }
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Ellipse(int x1, int y1, int x2, int y2) override;
-    void Rectangle(int x1, int y1, int x2, int y2) override;
-
-    // Text in the pen colour with its baseline at y, `size` pixels high (UTF-8).
-    void Text(int x, int y, std::string_view text, TextAnchor anchor = TextAnchor::Start, int size = 11);
+    void Text(int x, int y, std::string_view text, TextAnchor anchor, int size) override;
+    void Clip(int x1, int y1, int x2, int y2) override;
+    void ClearClip() override;
 
     // The complete document.
     std::string Document() const;
 
+protected:
+    void Stroke(const Segment& s) override;
+    void FillRectangle(const Box& b) override;
+    void FillEllipse(const Box& b) override;
+
 private:
-    int width_;
-    int height_;
-    Rgb pen_ = kBlack;
-    Rgb brush_ = kWhite;
-    int penWidth_ = 1;
-    int penX_ = 0;
-    int penY_ = 0;
+    int clips_ = 0;
+    bool clipped_ = false;
     std::string body_;
 };
 

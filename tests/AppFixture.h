@@ -6,6 +6,7 @@
 #include "app/Widgets.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
@@ -20,8 +21,9 @@
 #include <optional>
 #include <ostream>
 
-// Readable failure messages for texts.
+// Readable values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
 
 namespace modeshape::test {
 
@@ -41,6 +43,15 @@ protected:
             answers.pop_front();
             return answer;
         };
+        // Unless a test says otherwise, a changed model is discarded.
+        ui::TestHooks().question = [this](const QString& text) {
+            questions.push_back(text);
+            if (saveAnswers.empty())
+                return ui::SaveAnswer::Discard;
+            const ui::SaveAnswer answer = saveAnswers.front();
+            saveAnswers.pop_front();
+            return answer;
+        };
     }
 
     void TearDown() override {
@@ -53,6 +64,15 @@ protected:
         form->show();
         QApplication::processEvents();
         return *form;
+    }
+
+    // Opens the window with the keyboard focus in it, as when the user works in it.
+    TForm1& OpenActive() {
+        TForm1& f = Open();
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        QApplication::processEvents();
+        return f;
     }
 
     QString Cell(StringGrid* grid, int column, int row) const { return grid->Cell(column, row); }
@@ -74,6 +94,8 @@ protected:
     std::vector<QString> errors;
     std::vector<QString> dialogs;
     std::deque<std::optional<QString>> answers;
+    std::vector<QString> questions;
+    std::deque<ui::SaveAnswer> saveAnswers;
 };
 
 } // namespace modeshape::test

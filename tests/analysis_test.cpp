@@ -53,8 +53,7 @@ TEST(DefaultModelTest, WrittenWithAnotherSeparatorReadsTheSame) {
     }
 }
 
-TEST(DefaultModelTest, SolverReturnsAtTheTestOfSweepNine) {
-    // Sweep 8 still rotates, sweep 9 finds nothing left: the count after each sweep count limit shows it.
+TEST(DefaultModelTest, SolverZeroesTheUpperPartAndKeepsTheDiagonalAndLowerPart) {
     AnalysisState s;
     s.StoreyCount = 12;
     const ModelTexts b = DefaultModel;
@@ -73,6 +72,38 @@ TEST(DefaultModelTest, SolverReturnsAtTheTestOfSweepNine) {
             else
                 EXPECT_EQ(s.SysMatrix[i][j], before[i][j]);
         }
+}
+
+TEST(DefaultModelTest, EightSweepsMakeEveryRotation) {
+    // With the sweep limit at 8 the solver stops before the test of sweep 9 and warns, after the same
+    // 366 rotations and with nothing left above the diagonal; at 9 it reaches that test and returns
+    // quietly; at 7 something is still left.
+    for (const int limit : {7, 8, 9}) {
+        SCOPED_TRACE(limit);
+        AnalysisState s;
+        s.StoreyCount = 12;
+        for (int i = 1; i <= 12; ++i) {
+            s.Mass[i] = ParseReal(DefaultModel.mass[i - 1], '.');
+            s.Stiff[i] = ParseReal(DefaultModel.stiff[i - 1], '.');
+        }
+        matrx2 work;
+        PrepareSystem(s, work);
+        WarningLog warnings;
+        int rotations = 0;
+        detail::JacobiEigen(s.SysMatrix, 12, s.EigenValue, s.EigenVector, rotations, limit);
+        int left = 0;
+        for (int i = 1; i <= 12; ++i)
+            for (int j = i + 1; j <= 12; ++j)
+                left += s.SysMatrix[i][j] != 0.0;
+        if (limit == 7) {
+            EXPECT_LE(rotations, 366);
+            EXPECT_GT(left, 0);
+        } else {
+            EXPECT_EQ(rotations, 366);
+            EXPECT_EQ(left, 0);
+        }
+        EXPECT_EQ(warnings.messages.size(), limit == 9 ? 0u : 1u);
+    }
 }
 
 TEST(TwoStoreyTest, UnitMassesAndStiffnesses) {

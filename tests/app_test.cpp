@@ -152,11 +152,11 @@ TEST_F(AppTest, MenusCarryTheirCaptionsWithoutAccessKeys) {
     const QList<QAction*> menus = f.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     const std::vector<std::pair<QString, QStringList>> expected = {
-        {"File", {"Open Model", "Save Model", "Quit"}},
+        {"File", {"Open Model", "Save Model", "Export Drawing…", "Export Mode Sheet…", "Quit"}},
         {"Calc", {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…"}},
         {"Help", {"About Me"}},
     };
-    const QStringList names[] = {{"N6", "N7", "N8"}, {"N3", "N5", "N4", "N11", "N12"}, {"N10"}};
+    const QStringList names[] = {{"N6", "N7", "N13", "N14", "N8"}, {"N3", "N5", "N4", "N11", "N12"}, {"N10"}};
     const QString menuNames[] = {"N1", "N2", "N9"};
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(menus[m]->text(), expected[m].first);
@@ -183,7 +183,8 @@ TEST_F(AppTest, FileDialogsHaveTheirFiltersAndReplaceWithoutAsking) {
                 {f.SaveDialog2(), "输出文件 (*.out)", "out", QFileDialog::AcceptSave}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.dialog->objectName().toStdString());
-        EXPECT_EQ(r.dialog->nameFilters(), QStringList{QString::fromUtf8(r.filter)});
+        EXPECT_EQ(r.dialog->nameFilters(), (QStringList{QString::fromUtf8(r.filter), "All files (*)"}));
+        EXPECT_EQ(r.dialog->selectedNameFilter(), QString::fromUtf8(r.filter));
         EXPECT_EQ(r.dialog->defaultSuffix(), r.suffix);
         EXPECT_EQ(r.dialog->acceptMode(), r.mode);
         EXPECT_TRUE(r.dialog->testOption(QFileDialog::DontConfirmOverwrite));
@@ -426,6 +427,26 @@ void ExpectDot(const QImage& image, int x, int y) {
     EXPECT_EQ(right, x + 3);
 }
 
+TEST_F(AppTest, SeparatorIsTheEnvironmentsLikeTheBatchTools) {
+    // Read from the locale the environment names, at start and whenever the regional settings change,
+    // whether or not the system has that locale installed.
+    const QByteArray saved = qgetenv("LC_ALL");
+    const bool had = qEnvironmentVariableIsSet("LC_ALL");
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    TForm1& f = Open();
+    EXPECT_EQ(f.DecimalSeparator(), ',');
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(f.PanelText(3), "1,408");
+    qputenv("LC_ALL", "de_CH.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&f, &change);
+    EXPECT_EQ(f.DecimalSeparator(), '.');
+    if (had)
+        qputenv("LC_ALL", saved);
+    else
+        qunsetenv("LC_ALL");
+}
+
 TEST_F(AppTest, AfterTheStoreyCountChangesOnlyStoredResultsAreShown) {
     TForm1& f = Open();
     f.SpinEdit1->setValue(14);
@@ -608,7 +629,8 @@ TEST_F(AppTest, TicksGoOnWhileAModalBoxIsOpen) {
     f.Button3->click();
     QObject::disconnect(counter);
     EXPECT_EQ(framesWhileOpen, kFrames);
-    EXPECT_EQ(boxText, "Modal Calculation\nBased On Jacobi,by Vessarin\nhttps://modeshape.example.net");
+    EXPECT_EQ(boxText, "Modal Calculation " MODESHAPE_VERSION
+                       "\nBased On Jacobi,by Vessarin\nhttps://modeshape.example.net");
     EXPECT_NE(Unit1::Animation.AnimAmplitude, firstAmplitude); // the frames moved the drawing on
 }
 
@@ -618,7 +640,7 @@ TEST_F(AppTest, MenuCommands) {
     ASSERT_EQ(messages.size(), 1u);
     const QStringList lines = messages[0].split('\r');
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Modal Calculation");
+    EXPECT_EQ(lines[0], "Modal Calculation " MODESHAPE_VERSION);
     EXPECT_EQ(lines[1], "Based On Jacobi,by Vessarin");
     EXPECT_TRUE(lines[2].startsWith("https://"));
 
@@ -654,7 +676,14 @@ TEST_F(AppTest, CalcErrorSelectsTheCellAndScrollsItIntoView) {
         int storey;
         int column;
         const char* text;
-    } rows[] = {{20, kMassColumn, "x"}, {1, kStiffColumn, "1,5"}, {17, kStiffColumn, ""}};
+        const char* error;
+    } rows[] = {
+        {20, kMassColumn, "x", "'x' is not a valid floating point value."},
+        {1, kStiffColumn, "1,5", "'1,5' is not a valid floating point value."},
+        {17, kStiffColumn, "", "'' is not a valid floating point value."},
+        {15, kStiffColumn, "0", "The stiffness of storey 15 is 0; a storey stiffness must be positive."},
+        {6, kStiffColumn, "-3",
+         "The stiffness of storey 6 is negative; a storey stiffness must be positive."}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.storey);
         errors.clear();
@@ -664,7 +693,7 @@ TEST_F(AppTest, CalcErrorSelectsTheCellAndScrollsItIntoView) {
         Calculate(mass, stiff);
         ASSERT_EQ(errors.size(), 1u);
         // The message stays as it was; the cell it comes from is selected.
-        EXPECT_EQ(errors[0], QStringLiteral("'%1' is not a valid floating point value.").arg(r.text));
+        EXPECT_EQ(errors[0], r.error);
         EXPECT_EQ(f.StringGrid1->currentRow(), r.storey - 1);
         EXPECT_EQ(f.StringGrid1->currentColumn(), r.column - 1);
         const QRect cell = f.StringGrid1->visualRect(f.StringGrid1->currentIndex());

@@ -357,6 +357,49 @@ TEST_F(AppViewsTest, SpectrumWindowFollowsEveryCalc) {
     EXPECT_TRUE(w.Shown());
 }
 
+TEST_F(AppViewsTest, Asce7AndEn1998SpectraOnAHandWorkedBuilding) {
+    Open();
+    SpectrumWindow& w = OpenSpectrum();
+    Choose(w.Combination, "SRSS");
+    // Unit masses, stiffnesses k: omega1 = sqrt(k) / g and omega2 = sqrt(k) g, with the effective masses
+    // of the unit building.
+    const auto srss = [](long double s1, long double s2) {
+        return 9.81L * std::hypot(kMass1 * s1, kMass2 * s2);
+    };
+    const long double pi = std::acos(-1.0L);
+
+    // ASCE 7, SDS 1.0, SD1 0.6, TL 8, k = 1: T1 = 2 pi g = 10.17 s beyond TL (SD1 TL / T^2), T2 = 3.88 s
+    // between TS = 0.6 s and TL (SD1 / T).
+    Calculate({"1", "1"}, {"1", "1"});
+    errors.clear(); // the window still follows GB 50011, which stops at 6 s
+    Choose(w.Kind, "ASCE 7");
+    w.ApplyButton->click();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const long double t1 = 2 * pi * kGolden;
+    const long double t2 = 2 * pi / kGolden;
+    ASSERT_TRUE(w.Shown());
+    EXPECT_NEAR(w.Shown()->BaseShear, static_cast<double>(srss(0.6L * 8 / (t1 * t1), 0.6L / t2)), 1e-12);
+    EXPECT_TRUE(w.Summary->text().startsWith("ASCE 7 (asce7:sds=1,sd1=0.6,tl=8)"))
+        << w.Summary->text().toStdString();
+
+    // EN 1998-1 type 1, ground B (S 1.2, TB 0.15, TC 0.5, TD 2), ag 0.25, 5 %: eta = 1. With k = 100 the
+    // periods are 1.02 s (between TC and TD: ag S 2.5 TC / T) and 0.39 s (the plateau, ag S 2.5).
+    Calculate({"1", "1"}, {"100", "100"});
+    Choose(w.Kind, "EN 1998-1");
+    Choose(w.Ground, "B");
+    w.ApplyButton->click();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const long double plateau = 0.25L * 1.2L * 2.5L;
+    EXPECT_NEAR(w.Shown()->BaseShear, static_cast<double>(srss(plateau * 0.5L / (t1 / 10), plateau)), 1e-12);
+    // The damping ratio is the spectrum's too: 10 % lowers the plateau by eta = sqrt(10 / 15).
+    w.Damping->setText("0.1");
+    w.ApplyButton->click();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const long double eta = std::sqrt(10.0L / 15.0L);
+    EXPECT_NEAR(w.Shown()->BaseShear,
+                static_cast<double>(srss(eta * plateau * 0.5L / (t1 / 10), eta * plateau)), 1e-12);
+}
+
 TEST_F(AppViewsTest, SpectrumPeriodBeyondTheCodeShowsNoResults) {
     Open();
     SpectrumWindow& w = OpenSpectrum();

@@ -1059,3 +1059,59 @@ TEST(BatchDocsTest, TheGuidesExamplesAreWhatTheProgramWrites) {
 
 } // namespace
 } // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(BatchPlotTest, EveryModelGetsASheetOfItsModesInTheFolder) {
+    ScratchFolder folder;
+    WriteBytes(folder / "unit.dat", test::kUnitTwoStoreyModel);
+    WriteBytes(folder / "bad.dat", "2\r\n1\r\n-1\r\n1\r\n1\r\n");
+    const std::string sheets = (folder.Path() / "sheets" / "new").string();
+    const BatchRun run = Batch({"--plot", sheets, folder / "unit.dat", folder / "bad.dat"});
+    EXPECT_EQ(run.exitCode, 1);
+    // The default results are still written; a model that fails gets no sheet.
+    EXPECT_TRUE(fs::exists(folder / "unit.out"));
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(sheets))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, std::set<std::string>{"unit.modes.svg"});
+    const std::string svg = ReadBytes(fs::path(sheets) / "unit.modes.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    // Two unit storeys: T = 2 pi / sqrt((3 -+ sqrt 5) / 2), 10.166 and 3.883.
+    EXPECT_NE(svg.find("Mode shapes of the 2-storey building"), std::string::npos);
+    EXPECT_NE(svg.find("10.166"), std::string::npos);
+    EXPECT_NE(svg.find("3.883"), std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(BatchPlotTest, TheExampleGivesTheGuidesSheet) {
+    ScratchFolder folder;
+    const std::string model = folder / "twelve-storey.dat";
+    fs::copy_file(fs::path(MODESHAPE_SOURCE_DIR) / "docs/examples/twelve-storey.dat", model);
+    const std::string sheets = folder / "sheets";
+    ASSERT_EQ(Batch({"--plot", sheets, model}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(fs::path(sheets) / "twelve-storey.modes.svg"),
+              ReadBytes(fs::path(MODESHAPE_SOURCE_DIR) / "docs/mode-sheet.svg"));
+}
+
+TEST(BatchPlotTest, SheetsOfTwoModelsOfOneNameClashAndAFileIsNoFolder) {
+    ScratchFolder folder;
+    fs::create_directories(folder.Path() / "x");
+    const std::string inX = (folder.Path() / "x" / "unit.dat").string();
+    WriteBytes(folder / "unit.dat", test::kUnitTwoStoreyModel);
+    WriteBytes(inX, test::kUnitTwoStoreyModel);
+    const std::string sheets = folder / "sheets";
+    BatchRun run = Batch({"--plot", sheets, folder / "unit.dat", inX});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("would both write " + (fs::path(sheets) / "unit.modes.svg").string()),
+              std::string::npos)
+        << run.err;
+    run = Batch({"--plot", folder / "unit.dat", inX});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--plot: cannot make the folder"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder.Path() / "x" / "unit.out"));
+}
+
+} // namespace
+} // namespace modeshape

@@ -253,6 +253,17 @@ TEST(ModalPropertiesTest, NoCompleteResults) {
     released.Release();
     expectNoResults(released);
 
+    // A Calc whose input stops at a bad cell keeps the earlier results, which keep their own masses.
+    AnalysisState reparsed = s;
+    ModelTexts halfBad = DefaultModel;
+    halfBad.mass[0] = "5000";
+    halfBad.stiff[5] = "x";
+    EXPECT_THROW(test::RunAll(reparsed, halfBad), Error);
+    EXPECT_EQ(reparsed.Mass[1], 5000.0);
+    EXPECT_EQ(ComputeModalProperties(reparsed).TotalMass, ComputeModalProperties(s).TotalMass);
+    EXPECT_EQ(ComputeModalProperties(reparsed).Modes[0].Participation,
+              ComputeModalProperties(s).Modes[0].Participation);
+
     AnalysisState badOrder = s;
     badOrder.ModeOrder[3] = 13;
     expectNoResults(badOrder);

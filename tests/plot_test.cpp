@@ -2,6 +2,7 @@
 #include "plot/ModePlot.h"
 #include "plot/PixelCanvas.h"
 #include "plot/SvgCanvas.h"
+#include "plot/VectorGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -114,11 +115,13 @@ TEST(SvgCanvasTest, DrawingBecomesAVectorDocumentOfTheSameFigures) {
     // The frame is the first figure: the whole surface, outlined in black, filled white.
     EXPECT_NE(svg.find(R"(<rect x="0.5" y="0.5" width="179" height="299" fill="#ffffff" stroke="#000000")"),
               std::string::npos);
-    // Blue spokes from the axis to each dot, through pixel centres.
-    EXPECT_NE(svg.find(R"(<line x1="90.5" y1="150.5" x2="65.5" y2="150.5" stroke="#0000ff")"),
+    // Blue spokes from the axis to each dot, through pixel centres, stopping short of the end point as the
+    // raster does (pixels 90 down to 66).
+    EXPECT_NE(svg.find(R"(<line x1="90.5" y1="150.5" x2="66.5" y2="150.5" stroke="#0000ff")"),
               std::string::npos);
-    // The axis is drawn with a width-2 pen covering x = 89 and 90: its centre line is x = 90.
-    EXPECT_NE(svg.find(R"(<line x1="90" y1="20" x2="90" y2="280" stroke="#000000" stroke-width="2")"),
+    // The axis is drawn with a width-2 pen covering x = 89 and 90: its centre line is x = 90; it covers
+    // rows 19 to 279, as the raster's pen does.
+    EXPECT_NE(svg.find(R"(<line x1="90" y1="20" x2="90" y2="279" stroke="#000000" stroke-width="2")"),
               std::string::npos);
 }
 
@@ -326,6 +329,50 @@ TEST_F(PixelCanvasTest, FiguresLeaveOutTheirRightAndBottomEdges) {
     EXPECT_EQ(At(5, 4), C(kBlue)); // filled with the brush
     EXPECT_EQ(At(2, 4), C(kRed));  // outlined with the pen
     EXPECT_NE(At(2, 1), C(kRed));  // corners are outside the disc
+}
+
+} // namespace
+} // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(VectorGeometryTest, LinesCoverTheRasterPixelsWithoutTheEndPoint) {
+    const struct {
+        int x1, y1, x2, y2, width;
+        Segment expected;
+    } rows[] = {
+        // Square caps half a pixel beyond the centres: pixels 10..19 of row 5.
+        {10, 5, 20, 5, 1, {10.5, 5.5, 19.5, 5.5}},
+        {20, 5, 10, 5, 1, {20.5, 5.5, 11.5, 5.5}},
+        // The width-2 axis covers columns 89 and 90, rows 19 to 279, as the raster's pen does.
+        {90, 20, 90, 280, 2, {90, 20, 90, 279}},
+        // A hatch stroke stops one diagonal step short of its end.
+        {80, 285, 85, 280, 1, {80.5, 285.5, 84.5, 281.5}},
+        {0, 0, 4, 2, 1, {0.5, 0.5, 3.5, 2.0}},
+    };
+    for (const auto& r : rows) {
+        const Segment s = LineSegment(r.x1, r.y1, r.x2, r.y2, r.width);
+        EXPECT_DOUBLE_EQ(s.x1, r.expected.x1);
+        EXPECT_DOUBLE_EQ(s.y1, r.expected.y1);
+        EXPECT_DOUBLE_EQ(s.x2, r.expected.x2);
+        EXPECT_DOUBLE_EQ(s.y2, r.expected.y2);
+    }
+}
+
+TEST(VectorGeometryTest, FiguresKeepTheirOutlineInsideTheCoveredPixels) {
+    const Box frame = FigureBox(0, 0, 180, 300, 1);
+    EXPECT_EQ(frame.x, 0.5);
+    EXPECT_EQ(frame.y, 0.5);
+    EXPECT_EQ(frame.width, 179);
+    EXPECT_EQ(frame.height, 299);
+    const Box dot = FigureBox(44, 24, 36, 16, 1); // corners in either order
+    EXPECT_EQ(dot.x, 36.5);
+    EXPECT_EQ(dot.width, 7);
+    const Box wide = FigureBox(0, 0, 10, 10, 4);
+    EXPECT_EQ(wide.x, 2);
+    EXPECT_EQ(wide.width, 6);
+    EXPECT_EQ(FigureBox(0, 0, 1, 1, 4).width, 0);
 }
 
 } // namespace

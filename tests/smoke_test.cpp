@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -59,7 +60,9 @@ QImage ReadXwd(const QByteArray& data) {
 
 class SmokeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartXvfb(QStringLiteral("1024x768x24")); }
+
+    void StartXvfb(const QString& screen) {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
@@ -67,8 +70,7 @@ protected:
         // Xvfb picks a free display and reports its number on the descriptor we give it (stdout).
         xvfb_.setProgram(QStringLiteral("Xvfb"));
         xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
+                            QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         xvfb_.start();
         ASSERT_TRUE(xvfb_.waitForStarted(kPatience));
         // Every wait below ends as soon as what it waits for has happened; the deadlines only bound a
@@ -106,37 +108,57 @@ protected:
     // The longest any one step may take before the test gives up.
     static constexpr int kPatience = 60000;
 
+    // Starts the program on the display with `args` and `extra` environment settings.
+    void StartProgram(const QStringList& args, const QStringList& extra = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        for (const QString& setting : extra)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        app_.setProcessEnvironment(env);
+        app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app_.start(QStringLiteral(MODESHAPE_EXECUTABLE), args);
+        ASSERT_TRUE(app_.waitForStarted(kPatience));
+    }
+
+    // Where the mapped window named `name` is, once it is mapped; an empty rectangle if it never is.
+    QRect WaitForWindow(const QString& name) {
+        const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
+        const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
+        const QRegularExpression w(QStringLiteral("Width:\\s+(\\d+)"));
+        const QRegularExpression h(QStringLiteral("Height:\\s+(\\d+)"));
+        // A window can be mapped before its last move or resize reaches the server (a loaded machine
+        // shows it): only a geometry read twice in a row, a moment apart, counts.
+        QRect last;
+        for (const QDeadlineTimer deadline(kPatience); !deadline.hasExpired();) {
+            const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
+            if (info.contains(QStringLiteral("IsViewable"))) {
+                const QRect seen(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt(),
+                                 w.match(info).captured(1).toInt(), h.match(info).captured(1).toInt());
+                if (seen == last)
+                    return seen;
+                last = seen;
+            }
+            if (app_.waitForFinished(150))
+                return {}; // the program ended early
+        }
+        return last;
+    }
+
     QProcess xvfb_;
     QProcess app_;
     QString display_;
 };
 
 TEST_F(SmokeTest, RealWindowShowsTheCalculatedExample) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    app_.setProcessEnvironment(env);
-    app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app_.start(QStringLiteral(MODESHAPE_EXECUTABLE), {});
-    ASSERT_TRUE(app_.waitForStarted(kPatience));
+    StartProgram({});
     const auto endedEarly = [this](int waitMs) { return app_.waitForFinished(waitMs); };
-
     // Wait for the mapped window and read where it is.
-    QRect window;
-    const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(\\d+)"));
-    const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(\\d+)"));
-    const QRegularExpression w(QStringLiteral("Width:\\s+(\\d+)"));
-    const QRegularExpression h(QStringLiteral("Height:\\s+(\\d+)"));
-    for (const QDeadlineTimer deadline(kPatience); window.isEmpty() && !deadline.hasExpired();) {
-        const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), kCaption});
-        if (info.contains(QStringLiteral("IsViewable")))
-            window = QRect(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt(),
-                           w.match(info).captured(1).toInt(), h.match(info).captured(1).toInt());
-        else
-            ASSERT_FALSE(endedEarly(100)) << "the program ended early, exit code " << app_.exitCode();
-    }
+    const QRect window = WaitForWindow(kCaption);
+    ASSERT_EQ(app_.state(), QProcess::Running) << "the program ended early";
     ASSERT_FALSE(window.isEmpty()) << "no window named " << kCaption.toStdString();
+    EXPECT_EQ(window.topLeft(), QPoint(371, 212)); // the designed position fits this screen
     EXPECT_EQ(window.width(), 647);
     EXPECT_GT(window.height(), 410); // the menu bar sits above the 410-pixel client area
     // The first frame reaches the screen some time after mapping; on a loaded machine, later. Take
@@ -186,6 +208,75 @@ TEST_F(SmokeTest, RealWindowShowsTheCalculatedExample) {
     EXPECT_EQ(plotOrigin.x(), 417);
     EXPECT_EQ(shot.pixel(plotOrigin) & 0xffffff, 0x000000u);
     EXPECT_EQ(shot.pixel(plotOrigin + QPoint(1, 1)) & 0xffffff, 0xffffffu);
+}
+
+class SmallScreenTest : public SmokeTest {
+protected:
+    void SetUp() override { StartXvfb(QStringLiteral("900x600x24")); }
+};
+
+TEST_F(SmallScreenTest, WindowIsCentredWhereItsPositionDoesNotFit) {
+    StartProgram({});
+    const QRect window = WaitForWindow(kCaption);
+    ASSERT_FALSE(window.isEmpty()) << "no window named " << kCaption.toStdString();
+    EXPECT_EQ(window.width(), 647);
+    EXPECT_EQ(window.left(), (900 - 647) / 2);
+    EXPECT_EQ(window.top(), (600 - window.height()) / 2);
+}
+
+class DoubleScaleTest : public SmokeTest {
+protected:
+    void SetUp() override { StartXvfb(QStringLiteral("2048x1536x24")); }
+};
+
+TEST_F(DoubleScaleTest, WindowKeepsItsLayoutInLogicalPixels) {
+    StartProgram({}, {QStringLiteral("QT_SCALE_FACTOR=2")});
+    const QRect window = WaitForWindow(kCaption);
+    ASSERT_FALSE(window.isEmpty()) << "no window named " << kCaption.toStdString();
+    EXPECT_EQ(window.width(), 2 * 647);
+    EXPECT_EQ(window.topLeft(), QPoint(2 * 371, 2 * 212));
+}
+
+TEST_F(SmokeTest, ABadModelOnTheCommandLineGivesTheErrorBoxAfterTheWindow) {
+    const QString bad = QDir::temp().filePath(QStringLiteral("modeshape-smoke-bad.dat"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("25\r\n");
+    file.close();
+    StartProgram({bad});
+    const QRect window = WaitForWindow(kCaption);
+    ASSERT_FALSE(window.isEmpty()) << "no window named " << kCaption.toStdString();
+    // The error box carries the application title.
+    const QRect box = WaitForWindow(QStringLiteral("振型计算程序"));
+    EXPECT_FALSE(box.isEmpty()) << "no error box";
+    EXPECT_EQ(app_.state(), QProcess::Running);
+    QFile::remove(bad);
+}
+
+// The command line, without a display.
+QProcess& RunOffscreen(QProcess& p, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MODESHAPE_EXECUTABLE), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return p;
+}
+
+TEST(CommandLineTest, VersionHelpAndTooManyFiles) {
+    QProcess version;
+    RunOffscreen(version, {QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(version.readAllStandardOutput()).trimmed(),
+              QStringLiteral("modeshape " MODESHAPE_VERSION));
+    QProcess help;
+    RunOffscreen(help, {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(help.readAllStandardOutput()).contains(QStringLiteral("[MODEL.dat]")));
+    QProcess two;
+    RunOffscreen(two, {QStringLiteral("a.dat"), QStringLiteral("b.dat")});
+    EXPECT_EQ(two.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(two.readAllStandardError()).contains(QStringLiteral("at most one")));
 }
 
 } // namespace

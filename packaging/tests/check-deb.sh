@@ -57,6 +57,8 @@ expect "usr/share/icons/hicolor/scalable/apps/$id.svg" -rw-r--r--
 expect "usr/share/icons/hicolor/256x256/apps/$id.png" -rw-r--r--
 expect usr/share/doc/modeshape/copyright -rw-r--r--
 expect usr/share/doc/modeshape/changelog.gz -rw-r--r--
+expect usr/share/man/man1/modeshape.1.gz -rw-r--r--
+expect usr/share/man/man1/modeshape-batch.1.gz -rw-r--r--
 # Everything belongs below /usr: nothing from a developer prefix such as /usr/local or the build folder.
 outside=$(awk '{print $NF}' <<<"$listing" | grep -Ev '^\./(usr(/.*)?)?$')
 [ -z "$outside" ] || problem "files outside ./usr: $outside"

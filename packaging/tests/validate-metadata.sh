@@ -36,7 +36,7 @@ check_appstream validate-tree validate-tree --no-net --pedantic --explain "$work
 
 # The metadata must point at files that the package really ships.
 grep -qx "Icon=$id" "$desktop" || problem "desktop entry does not name icon $id"
-grep -qx "Exec=modeshape" "$desktop" || problem "desktop entry does not start modeshape"
+grep -qx "Exec=modeshape %f" "$desktop" || problem "desktop entry does not start modeshape with the chosen file"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   problem "metainfo launchable is not $id.desktop"
 grep -q "<id>$id</id>" "$metainfo" || problem "metainfo id is not $id"
