@@ -85,16 +85,28 @@ public:
         p_ = p;
         q_ = q;
         n_ = n;
-        count_ = 0;
         next_ = 0;
-        for (int m = q + 1; m <= n; ++m)
-            Add(&a[p][m], &a[q][m]);
-        for (int m = p + 1; m < q; ++m)
-            Add(&a[p][m], &a[m][q]);
-        for (int m = 1; m < p; ++m)
-            Add(&a[m][p], &a[m][q]);
-        for (int m = 1; m <= n; ++m)
-            Add(&v[m][p], &v[m][q]);
+        const std::ptrdiff_t row = a[1] - a[0];
+        Real** x = x_.data();
+        Real** y = y_.data();
+        int k = 0;
+        for (Real *xp = a[p] + q + 1, *yp = a[q] + q + 1, *end = a[p] + n + 1; xp != end; ++xp, ++yp, ++k) {
+            x[k] = xp;
+            y[k] = yp;
+        }
+        for (Real *xp = a[p] + p + 1, *yp = a[p + 1] + q, *end = a[p] + q; xp != end; ++xp, yp += row, ++k) {
+            x[k] = xp;
+            y[k] = yp;
+        }
+        for (Real *xp = a[1] + p, *end = a[p] + p; xp != end; xp += row, ++k) {
+            x[k] = xp;
+            y[k] = xp + (q - p);
+        }
+        count_ = k;
+        // The eigenvector pairs follow a fixed pattern, row by row: v[m][p] and v[m][q].
+        vectors_ = &v[1][p];
+        vectorStride_ = v[1] - v[0];
+        total_ = k + n;
     }
     void Start(Real s, Real tau) {
         s_ = s;
@@ -103,9 +115,7 @@ public:
     }
 
     bool Active() const { return active_; }
-    int Left() const { return count_ - next_; }
-    int P() const { return p_; }
-    int Q() const { return q_; }
+    int Left() const { return total_ - next_; }
 
     // The index of the pair that updates element a[i][j] (i < j), or -1 when this rotation leaves it.
     int PairOf(int i, int j) const {
@@ -116,34 +126,41 @@ public:
         return -1;
     }
 
-    // Makes the pairs up to `index`, then up to `count` more.
+    // Makes the pairs up to `index`, or `count` more.
     void MakeThrough(int index, bool checked) { Make(index + 1 - next_, checked); }
-    void Make(int count, bool checked) {
-        const int end = std::min(next_ + count, count_);
+    [[gnu::always_inline]] void Make(int count, bool checked) {
+        const int from = next_;
+        const int end = std::min(from + count, total_);
+        if (end <= from)
+            return;
+        next_ = end;
+        active_ = end < total_;
         const Ext s = s_;
         const Ext tau = tau_;
-        for (int i = next_; i < end; ++i)
+        const int elementsEnd = std::min(end, count_);
+        int i = from;
+        for (; i < elementsEnd; ++i)
             Rotate(*x_[i], *y_[i], s, tau);
         if (checked)
-            for (int i = next_; i < end; ++i)
-                if (!Finite(*x_[i]) || !Finite(*y_[i])) [[unlikely]]
+            for (int k = from; k < elementsEnd; ++k)
+                if (!Finite(*x_[k]) || !Finite(*y_[k])) [[unlikely]]
                     RaiseOverflow(); // finite inputs can only go out of range by overflowing
-        next_ = std::max(next_, end);
-        if (next_ == count_)
-            active_ = false;
+        if (i < end) {
+            const std::ptrdiff_t apart = q_ - p_;
+            const std::ptrdiff_t stride = vectorStride_;
+            for (Real* row = vectors_ + (i - count_) * stride; i < end; ++i, row += stride)
+                Rotate(row[0], row[apart], s, tau);
+        }
     }
 
 private:
-    void Add(Real* x, Real* y) {
-        x_[count_] = x;
-        y_[count_] = y;
-        ++count_;
-    }
-
-    static constexpr int kMaxPairs = 2 * kJacobiMaxOrder;
-    std::array<Real*, kMaxPairs> x_{};
+    static constexpr int kMaxPairs = kJacobiMaxOrder;
+    std::array<Real*, kMaxPairs> x_{}; // the pairs of a
     std::array<Real*, kMaxPairs> y_{};
     int count_ = 0;
+    Real* vectors_ = nullptr; // v[1][p]
+    std::ptrdiff_t vectorStride_ = 0;
+    int total_ = 0;
     int next_ = 0;
     int p_ = 0;
     int q_ = 0;
