@@ -12,7 +12,7 @@ packages=(
   fonts-liberation fonts-wqy-microhei
   desktop-file-utils appstream dpkg-dev file
   python3-scipy python3-numpy
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev man-db
 )
 
 missing=()
