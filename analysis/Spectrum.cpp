@@ -441,7 +441,7 @@ SpectrumTable ParseSpectrumTable(std::string_view text, std::string source) {
     return table;
 }
 
-SpectrumSpec ParseSpectrumSpec(std::string_view text) {
+SpectrumChoice ParseSpectrumChoice(std::string_view text) {
     const std::string whole = Trim(text);
     if (whole.empty())
         throw Error(std::string("No spectrum is given; write e.g. ") + kSpecExample);
@@ -486,7 +486,7 @@ SpectrumSpec ParseSpectrumSpec(std::string_view text) {
     throw Error("Unknown spectrum kind '" + kind + "'; the kinds are " + kKinds);
 }
 
-std::string FormatSpectrumSpec(const SpectrumSpec& spec) {
+std::string FormatSpectrumChoice(const SpectrumChoice& choice) {
     struct Writer {
         std::string operator()(const Gb50011Parameters& p) const {
             return "gb50011:alpha_max=" + FormatShortest(p.AlphaMax) + ",tg=" + FormatShortest(p.Tg) +
@@ -503,7 +503,7 @@ std::string FormatSpectrumSpec(const SpectrumSpec& spec) {
         }
         std::string operator()(const SpectrumTableFile& t) const { return "table:" + t.Path; }
     };
-    return std::visit(Writer{}, spec);
+    return std::visit(Writer{}, choice);
 }
 
 Spectrum::Spectrum(Definition definition) : definition_(std::move(definition)) {
@@ -529,8 +529,8 @@ std::string_view Spectrum::Code() const {
 }
 
 std::string Spectrum::Description() const {
-    return FormatSpectrumSpec(std::visit(
-        [](const auto& p) -> SpectrumSpec {
+    return FormatSpectrumChoice(std::visit(
+        [](const auto& p) -> SpectrumChoice {
             if constexpr (std::is_same_v<std::decay_t<decltype(p)>, SpectrumTable>)
                 return SpectrumTableFile{p.Source};
             else
@@ -563,7 +563,7 @@ Real Spectrum::EvaluateMode(int mode, Real period) const {
     return Evaluate(period);
 }
 
-Spectrum MakeSpectrum(const SpectrumSpec& spec, const TableLoader& loadTable) {
+Spectrum MakeSpectrum(const SpectrumChoice& choice, const TableLoader& loadTable) {
     return Spectrum(std::visit(
         [&](const auto& p) -> Spectrum::Definition {
             if constexpr (std::is_same_v<std::decay_t<decltype(p)>, SpectrumTableFile>) {
@@ -574,7 +574,7 @@ Spectrum MakeSpectrum(const SpectrumSpec& spec, const TableLoader& loadTable) {
                 return p;
             }
         },
-        spec));
+        choice));
 }
 
 } // namespace modeshape

@@ -112,7 +112,7 @@ struct SpectrumTableFile {
     std::string Path;
 };
 
-using SpectrumSpec = std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, SpectrumTableFile>;
+using SpectrumChoice = std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, SpectrumTableFile>;
 
 // Reads one of
 //   gb50011:alpha_max=0.08,tg=0.35[,damping=0.05]
@@ -121,10 +121,10 @@ using SpectrumSpec = std::variant<Gb50011Parameters, Asce7Parameters, Ec8Paramet
 //   table:FILE
 // Kinds and parameter names are not case-sensitive; blanks around names and values are allowed; numbers
 // use '.'. The values are checked as the spectrum checks them. Throws an Error saying what is wrong.
-SpectrumSpec ParseSpectrumSpec(std::string_view text);
+SpectrumChoice ParseSpectrumChoice(std::string_view text);
 
-// The canonical text of a spec, every parameter written out: ParseSpectrumSpec reads it back unchanged.
-std::string FormatSpectrumSpec(const SpectrumSpec& spec);
+// The canonical text of a choice, every parameter written out: ParseSpectrumChoice reads it back unchanged.
+std::string FormatSpectrumChoice(const SpectrumChoice& choice);
 
 // --- The spectrum ---
 
@@ -156,7 +156,7 @@ private:
 
 using TableLoader = std::function<std::string(const std::string& path)>;
 
-// The spectrum a spec describes; a table's text is fetched with loadTable (which reads the file).
-Spectrum MakeSpectrum(const SpectrumSpec& spec, const TableLoader& loadTable);
+// The spectrum a choice describes; a table's text is fetched with loadTable (which reads the file).
+Spectrum MakeSpectrum(const SpectrumChoice& choice, const TableLoader& loadTable);
 
 } // namespace modeshape

@@ -60,7 +60,7 @@ Output formats (they add up; with none named, the .out file is written):
 A model that fails writes none of them.
 
 Response spectrum (added to the JSON as "response_spectrum" and to the CSV):
-  --spectrum SPEC
+  --spectrum SPECTRUM
               gb50011:alpha_max=A,tg=T[,damping=Z]   GB 50011-2010, Tg in s, damping a ratio
               asce7:sds=S,sd1=S1,tl=T                ASCE 7, SDS and SD1 in g, TL in s
               ec8:type=1|2,ground=A..E,ag=A[,damping=P]  EN 1998-1, ag in g, damping in percent
@@ -70,7 +70,7 @@ Response spectrum (added to the JSON as "response_spectrum" and to the CSV):
   --scale F   factor on the spectrum (default 1)
   --combination srss|cqc
               how the modal responses are combined (default cqc)
-Numbers are written with a full stop. A bad SPEC or value is a command-line error.
+Numbers are written with a full stop. A bad SPECTRUM or value is a command-line error.
 
 Options:
   --plot DIR  also write a sheet of every mode (number, period, the deformed shape over the height) as

@@ -25,8 +25,8 @@ Real OptionNumber(const std::string& name, const std::string& text) {
 }
 
 // Whether the spectrum's text names its own damping ("...,damping=3").
-bool NamesDamping(const std::string& spec) {
-    std::string lower = spec;
+bool NamesDamping(const std::string& choice) {
+    std::string lower = choice;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return lower.find("damping") != std::string::npos && lower.rfind("table:", 0) != 0;
@@ -47,7 +47,7 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
     if (!options.spectrum)
         return std::nullopt;
     ResponseSpectrumOptions settings;
-    SpectrumSpec spec = ParseSpectrumSpec(*options.spectrum);
+    SpectrumChoice choice = ParseSpectrumChoice(*options.spectrum);
     if (options.gravity)
         settings.Gravity = OptionNumber("--gravity", *options.gravity);
     if (options.scale)
@@ -57,9 +57,9 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
 
     // One damping ratio serves the spectrum and the CQC correlation; EN 1998-1 writes it in percent.
     const auto spectrumDamping = [&]() -> std::optional<Real> {
-        if (const auto* gb = std::get_if<Gb50011Parameters>(&spec))
+        if (const auto* gb = std::get_if<Gb50011Parameters>(&choice))
             return gb->Damping;
-        if (const auto* ec8 = std::get_if<Ec8Parameters>(&spec))
+        if (const auto* ec8 = std::get_if<Ec8Parameters>(&choice))
             return ec8->Damping / 100.0;
         return std::nullopt;
     }();
@@ -69,16 +69,16 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
             throw Error("--damping " + *options.damping +
                         " is not the damping that --spectrum names; give it once");
         settings.Damping = damping;
-        if (auto* gb = std::get_if<Gb50011Parameters>(&spec))
+        if (auto* gb = std::get_if<Gb50011Parameters>(&choice))
             gb->Damping = damping;
-        if (auto* ec8 = std::get_if<Ec8Parameters>(&spec))
+        if (auto* ec8 = std::get_if<Ec8Parameters>(&choice))
             ec8->Damping = damping * 100.0;
         // The spectrum checks the value it is given, in its own terms.
-        spec = ParseSpectrumSpec(FormatSpectrumSpec(spec));
+        choice = ParseSpectrumChoice(FormatSpectrumChoice(choice));
     } else if (spectrumDamping) {
         settings.Damping = *spectrumDamping;
     }
-    Spectrum spectrum = MakeSpectrum(spec, [](const std::string& path) { return ReadFileBytes(path); });
+    Spectrum spectrum = MakeSpectrum(choice, [](const std::string& path) { return ReadFileBytes(path); });
     return SpectrumRequest{std::move(spectrum), settings};
 }
 

@@ -1,4 +1,4 @@
-// Spectrum texts: the same bytes read as a spectrum spec and as a spectrum table. An accepted spec writes
+// Spectrum texts: the same bytes read as a spectrum choice and as a spectrum table. An accepted choice writes
 // out a canonical text that reads back to itself and makes a spectrum whose values are finite and not
 // negative; an accepted table evaluates to its points and stays between neighbouring values.
 #include "FuzzCheck.h"
@@ -26,19 +26,19 @@ void CheckValue(const Spectrum& s, Real period) {
     }
 }
 
-void Spec(std::string_view text) {
-    SpectrumSpec spec;
+void Choice(std::string_view text) {
+    SpectrumChoice choice;
     try {
-        spec = ParseSpectrumSpec(text);
+        choice = ParseSpectrumChoice(text);
     } catch (const Error& e) {
         FUZZ_CHECK(*e.what() != '\0');
         return;
     }
-    const std::string canonical = FormatSpectrumSpec(spec);
-    FUZZ_CHECK(FormatSpectrumSpec(ParseSpectrumSpec(canonical)) == canonical);
-    if (std::holds_alternative<SpectrumTableFile>(spec))
+    const std::string canonical = FormatSpectrumChoice(choice);
+    FUZZ_CHECK(FormatSpectrumChoice(ParseSpectrumChoice(canonical)) == canonical);
+    if (std::holds_alternative<SpectrumTableFile>(choice))
         return;
-    const Spectrum s = MakeSpectrum(spec, nullptr);
+    const Spectrum s = MakeSpectrum(choice, nullptr);
     FUZZ_CHECK(s.Description() == canonical);
     for (const Real t : {0.0, 0.03, 0.1, 0.25, 0.5, 1.0, 2.0, 3.5, 4.0, 5.9, 6.0, 10.0})
         if (t <= s.MaxPeriod())
@@ -73,7 +73,7 @@ void Table(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Spec(text);
+    Choice(text);
     Table(text);
     return 0;
 }

@@ -210,7 +210,7 @@ TEST(BatchTest, HelpAndVersionCalculateNothing) {
                                   "--out",
                                   "--json",
                                   "--csv",
-                                  "--spectrum SPEC",
+                                  "--spectrum SPECTRUM",
                                   "gb50011:",
                                   "asce7:",
                                   "ec8:",
@@ -913,7 +913,7 @@ TEST(BatchModalTest, TheExampleGivesTheDesignBaseShears) {
     ScratchFolder folder;
     const std::string model = folder / "example.dat";
     WriteBytes(model, Example("twelve-storey.dat"));
-    const std::string spec = "gb50011:alpha_max=0.08,tg=0.35";
+    const std::string choice = "gb50011:alpha_max=0.08,tg=0.35";
     const struct {
         std::vector<std::string> extra;
         const char* combination;
@@ -925,7 +925,7 @@ TEST(BatchModalTest, TheExampleGivesTheDesignBaseShears) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.baseShear);
-        std::vector<std::string> args{"--json", "--csv", "--spectrum", spec, model};
+        std::vector<std::string> args{"--json", "--csv", "--spectrum", choice, model};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const BatchRun run = BatchWith(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -953,7 +953,7 @@ TEST(BatchModalTest, TheExampleGivesTheDesignBaseShears) {
         EXPECT_EQ(std::count(storeys.begin(), storeys.end(), '\n'), 13);
     }
     // Twice the scale doubles every modal force, so the base shear too.
-    const BatchRun doubled = BatchWith({"--json", "-o", "-", "--spectrum", spec, "--scale", "2", model});
+    const BatchRun doubled = BatchWith({"--json", "-o", "-", "--spectrum", choice, "--scale", "2", model});
     ASSERT_EQ(doubled.exitCode, 0) << doubled.err;
     EXPECT_EQ(Fixed(Json::parse(doubled.out).at("response_spectrum").at("base_shear").get<double>(), 2),
               "3127.67");

@@ -338,37 +338,37 @@ TEST(SpectrumTableTest, ErrorsNameTheLine) {
 
 // --- Text form ---
 
-TEST(SpectrumSpecTest, ReadsEachKind) {
-    const auto gb = std::get<Gb50011Parameters>(ParseSpectrumSpec("gb50011:alpha_max=0.08,tg=0.35"));
+TEST(SpectrumChoiceTest, ReadsEachKind) {
+    const auto gb = std::get<Gb50011Parameters>(ParseSpectrumChoice("gb50011:alpha_max=0.08,tg=0.35"));
     EXPECT_EQ(gb.AlphaMax, 0.08);
     EXPECT_EQ(gb.Tg, 0.35);
     EXPECT_EQ(gb.Damping, 0.05);
-    const auto gb2 =
-        std::get<Gb50011Parameters>(ParseSpectrumSpec("  GB50011 : Damping = 0.03 , TG=0.4, alpha_max=1.2 "));
+    const auto gb2 = std::get<Gb50011Parameters>(
+        ParseSpectrumChoice("  GB50011 : Damping = 0.03 , TG=0.4, alpha_max=1.2 "));
     EXPECT_EQ(gb2.AlphaMax, 1.2);
     EXPECT_EQ(gb2.Tg, 0.4);
     EXPECT_EQ(gb2.Damping, 0.03);
 
-    const auto asce = std::get<Asce7Parameters>(ParseSpectrumSpec("asce7:sds=1.0,sd1=0.6,tl=8"));
+    const auto asce = std::get<Asce7Parameters>(ParseSpectrumChoice("asce7:sds=1.0,sd1=0.6,tl=8"));
     EXPECT_EQ(asce.Sds, 1.0);
     EXPECT_EQ(asce.Sd1, 0.6);
     EXPECT_EQ(asce.Tl, 8.0);
 
-    const auto ec8 = std::get<Ec8Parameters>(ParseSpectrumSpec("ec8:type=1,ground=B,ag=0.25"));
+    const auto ec8 = std::get<Ec8Parameters>(ParseSpectrumChoice("ec8:type=1,ground=B,ag=0.25"));
     EXPECT_EQ(ec8.Type, Ec8SpectrumType::Type1);
     EXPECT_EQ(ec8.Ground, GroundType::B);
     EXPECT_EQ(ec8.Ag, 0.25);
     EXPECT_EQ(ec8.Damping, 5.0);
-    const auto ec8b = std::get<Ec8Parameters>(ParseSpectrumSpec("ec8:type=2,ground=e,ag=0.1,damping=2"));
+    const auto ec8b = std::get<Ec8Parameters>(ParseSpectrumChoice("ec8:type=2,ground=e,ag=0.1,damping=2"));
     EXPECT_EQ(ec8b.Type, Ec8SpectrumType::Type2);
     EXPECT_EQ(ec8b.Ground, GroundType::E);
     EXPECT_EQ(ec8b.Damping, 2.0);
 
-    EXPECT_EQ(std::get<SpectrumTableFile>(ParseSpectrumSpec("table:C:\\spectra\\site 1,a.txt")).Path,
+    EXPECT_EQ(std::get<SpectrumTableFile>(ParseSpectrumChoice("table:C:\\spectra\\site 1,a.txt")).Path,
               "C:\\spectra\\site 1,a.txt");
 }
 
-TEST(SpectrumSpecTest, CanonicalTextReadsBack) {
+TEST(SpectrumChoiceTest, CanonicalTextReadsBack) {
     const char* texts[] = {
         "gb50011:alpha_max=0.08,tg=0.35,damping=0.05",
         "asce7:sds=1,sd1=0.6,tl=8",
@@ -377,18 +377,18 @@ TEST(SpectrumSpecTest, CanonicalTextReadsBack) {
         "table:spectra/site.txt",
     };
     for (const char* text : texts) {
-        EXPECT_EQ(FormatSpectrumSpec(ParseSpectrumSpec(text)), text);
+        EXPECT_EQ(FormatSpectrumChoice(ParseSpectrumChoice(text)), text);
         if (std::string(text).rfind("table:", 0) != 0) {
-            EXPECT_EQ(MakeSpectrum(ParseSpectrumSpec(text), nullptr).Description(), text);
+            EXPECT_EQ(MakeSpectrum(ParseSpectrumChoice(text), nullptr).Description(), text);
         }
     }
-    EXPECT_EQ(FormatSpectrumSpec(ParseSpectrumSpec("GB50011: tg=0.35, alpha_max=0.080")),
+    EXPECT_EQ(FormatSpectrumChoice(ParseSpectrumChoice("GB50011: tg=0.35, alpha_max=0.080")),
               "gb50011:alpha_max=0.08,tg=0.35,damping=0.05");
 }
 
-TEST(SpectrumSpecTest, MakeSpectrumLoadsATable) {
+TEST(SpectrumChoiceTest, MakeSpectrumLoadsATable) {
     std::vector<std::string> asked;
-    const Spectrum s = MakeSpectrum(ParseSpectrumSpec("table:a.txt"), [&](const std::string& path) {
+    const Spectrum s = MakeSpectrum(ParseSpectrumChoice("table:a.txt"), [&](const std::string& path) {
         asked.push_back(path);
         return std::string("0 0.1\n1 0.3\n");
     });
@@ -396,12 +396,13 @@ TEST(SpectrumSpecTest, MakeSpectrumLoadsATable) {
     EXPECT_NEAR(s.Evaluate(0.5), 0.2, 1e-15);
     EXPECT_EQ(s.Description(), "table:a.txt");
     EXPECT_EQ(MessageOf([] {
-                  MakeSpectrum(ParseSpectrumSpec("table:b.txt"), [](const std::string&) { return "0 1\n"; });
+                  MakeSpectrum(ParseSpectrumChoice("table:b.txt"),
+                               [](const std::string&) { return "0 1\n"; });
               }),
               "Spectrum table 'b.txt' has fewer than two points");
 }
 
-TEST(SpectrumSpecTest, ErrorsSayWhatIsWrong) {
+TEST(SpectrumChoiceTest, ErrorsSayWhatIsWrong) {
     const struct {
         const char* text;
         const char* message;
@@ -437,7 +438,7 @@ TEST(SpectrumSpecTest, ErrorsSayWhatIsWrong) {
         {"table:   ", "table: the file name is missing; write table:FILE"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MessageOf([&] { ParseSpectrumSpec(c.text); }), c.message) << c.text;
+        EXPECT_EQ(MessageOf([&] { ParseSpectrumChoice(c.text); }), c.message) << c.text;
 }
 
 } // namespace
