@@ -40,13 +40,18 @@ inline Real Store(Ext x) {
 
 // Store(Ext(x) + y) from an SSE addition. The two differ only when the extended sum rounds onto a
 // midpoint between two doubles that the exact sum is not on: the exact error of the double sum (two-sum)
-// is then close to half an ulp. Within an eighth of an ulp the double sum is the answer; anything else,
-// including overflow and NaN, is left to the x87 evaluation.
+// is then within 2^-64 of the sum from half the spacing of doubles at the sum. An error short of that by
+// 2^-10 of it leaves the double sum the answer. (Below a power of two the spacing halves, but an extended
+// sum on the midpoint there ties to the power of two, as the double sum rounds.) Subnormal sums that are
+// not exact, overflow and NaN fail the test and are left to the x87 evaluation.
 inline Real StoreSum(Real x, Real y) {
     const Real sum = x + y;
     const Real yPart = sum - x;
     const Real error = (x - (sum - yPart)) + (y - yPart);
-    if (std::fabs(error) <= std::fabs(sum) * 0x1p-56) [[likely]]
+    // 2^e for |sum| in [2^e, 2^(e+1)), 0 for a subnormal sum
+    const Real binade =
+        __builtin_bit_cast(Real, __builtin_bit_cast(unsigned long long, sum) & 0x7ff0000000000000ull);
+    if (std::fabs(error) <= binade * 0x1.ff8p-54) [[likely]]
         return sum;
     return Store(static_cast<Ext>(x) + y);
 }

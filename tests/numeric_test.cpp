@@ -63,12 +63,19 @@ TEST_F(NumericTest, StoreSumHasTheBitsOfTheExtendedSum) {
     };
     const auto bits = [](Real r) { return std::bit_cast<std::uint64_t>(r); };
     int doubleRoundings = 0;
-    for (int k = 0; k < 200000; ++k) {
-        const Real x =
-            std::ldexp(1.0 + static_cast<double>(next()) * 0x1p-53, static_cast<int>(next() % 64) - 32);
+    for (int k = 0; k < 300000; ++k) {
+        Real x = std::ldexp(1.0 + static_cast<double>(next()) * 0x1p-53, static_cast<int>(next() % 64) - 32);
         const int e = std::ilogb(x);
         Real y;
-        switch (k % 4) {
+        switch (k % 6) {
+        case 4: // a power of two less a quarter of its ulp: the midpoint below it, where the spacing halves
+            x = std::ldexp(1.0, e);
+            y = -(std::ldexp(1.0, e - 54) + std::ldexp(static_cast<double>(next() % 64) - 32.0, e - 71));
+            break;
+        case 5: // a power of two and half its ulp
+            x = -std::ldexp(1.0, e);
+            y = -(std::ldexp(1.0, e - 53) + std::ldexp(static_cast<double>(next() % 64) - 32.0, e - 70));
+            break;
         case 0: // half an ulp of x, nudged by a few units of 2^-64 relative
             y = std::ldexp(1.0, e - 53) + std::ldexp(static_cast<double>(next() % 64) - 32.0, e - 70);
             break;
@@ -86,7 +93,7 @@ TEST_F(NumericTest, StoreSumHasTheBitsOfTheExtendedSum) {
         ASSERT_EQ(bits(StoreSum(x, y)), bits(expected)) << std::hexfloat << x << " + " << y;
         doubleRoundings += bits(expected) != bits(x + y);
     }
-    EXPECT_GT(doubleRoundings, 1000); // the cases do reach the fallback
+    EXPECT_GT(doubleRoundings, 1500); // the cases do reach the fallback
     // Signed zeros, subnormals and the overflow edge.
     const Real tiny = std::numeric_limits<Real>::denorm_min();
     for (const auto& [x, y] : std::vector<std::pair<Real, Real>>{
