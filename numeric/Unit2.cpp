@@ -89,18 +89,24 @@ public:
         const std::ptrdiff_t row = a[1] - a[0];
         Real** x = x_.data();
         Real** y = y_.data();
+        // One loop of n - 2 steps for the three parts, whatever p and q are: loops whose lengths change from
+        // one rotation to the next cost mispredicted branches ahead of the chain.
+        Real* const base = a[0];
+        const int tailCount = n - q;
+        const int middleEnd = tailCount + (q - p - 1);
         int k = 0;
-        for (Real *xp = a[p] + q + 1, *yp = a[q] + q + 1, *end = a[p] + n + 1; xp != end; ++xp, ++yp, ++k) {
-            x[k] = xp;
-            y[k] = yp;
-        }
-        for (Real *xp = a[p] + p + 1, *yp = a[p + 1] + q, *end = a[p] + q; xp != end; ++xp, yp += row, ++k) {
-            x[k] = xp;
-            y[k] = yp;
-        }
-        for (Real *xp = a[1] + p, *end = a[p] + p; xp != end; xp += row, ++k) {
-            x[k] = xp;
-            y[k] = xp + (q - p);
+        for (; k < n - 2; ++k) {
+            const bool tail = k < tailCount;
+            const bool middle = k < middleEnd;
+            const std::ptrdiff_t j = tail ? k : middle ? k - tailCount : k - middleEnd;
+            const std::ptrdiff_t xOffset = tail     ? p * row + q + 1 + j
+                                           : middle ? p * row + p + 1 + j
+                                                    : (1 + j) * row + p;
+            const std::ptrdiff_t yOffset = tail     ? q * row + q + 1 + j
+                                           : middle ? (p + 1 + j) * row + q
+                                                    : (1 + j) * row + q;
+            x[k] = base + xOffset;
+            y[k] = base + yOffset;
         }
         count_ = k;
         // The eigenvector pairs follow a fixed pattern, row by row: v[m][p] and v[m][q].
