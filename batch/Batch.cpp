@@ -147,7 +147,8 @@ enum class Format { Out, Json, Csv, StoreysCsv, Sheet };
 
 struct Target {
     Format format;
-    std::string path; // "-" for standard output
+    std::string path;    // "-" for standard output
+    bool existed = true; // whether the file was there when the run began
 };
 
 // What one model (or one JSON line) gives back to the thread that writes standard output and error.
@@ -296,9 +297,10 @@ RunIdentities IdentitiesOf(const std::vector<std::string>& models,
     return ids;
 }
 
-// Two models writing one file, or a result replacing a model: the command-line error, or "".
-std::string OutputClash(const std::vector<std::string>& models,
-                        const std::vector<std::vector<Target>>& targets, bool namedOutput, int threads) {
+// Two models writing one file, or a result replacing a model: the command-line error, or "". Notes in
+// every target whether its file exists.
+std::string OutputClash(const std::vector<std::string>& models, std::vector<std::vector<Target>>& targets,
+                        bool namedOutput, int threads) {
     const RunIdentities ids = IdentitiesOf(models, targets, threads);
     std::unordered_map<FileIdentity, std::size_t, FileIdentityHash> inputs;
     inputs.reserve(models.size());
@@ -313,6 +315,7 @@ std::string OutputClash(const std::vector<std::string>& models,
             if (target.path == "-")
                 continue;
             const FileIdentity& identity = ids.targets[m][t];
+            targets[m][t].existed = identity.exists;
             if (const auto input = inputs.find(identity); input != inputs.end()) {
                 if (namedOutput)
                     return "-o " + target.path + " would replace the model " + models[input->second];
@@ -452,7 +455,8 @@ private:
             for (std::size_t t = 0; t < targets.size(); ++t) {
                 if (targets[t].path == "-")
                     outcome.output += files[t];
-                else
+                else if (targets[t].existed ||
+                         !SaveNewFileAtomically(targets[t].path, files[t], &durability_))
                     SaveFileAtomically(targets[t].path, files[t], &durability_);
             }
         } catch (const std::exception& e) {

@@ -230,6 +230,9 @@ public:
     Save(const std::string& path, std::string_view bytes, DurabilityBatch* deferred)
         : path_(path), bytes_(bytes), deferred_(deferred) {}
 
+    // For a caller that has just seen that no file of that name exists.
+    bool RunNew() { return !path_.empty() && Create(path_); }
+
     void Run() {
         if (path_.empty())
             Fail(ENOENT);
@@ -566,6 +569,10 @@ std::string ReadFileBytes(const std::string& path) {
 
 void SaveFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred) {
     Save(path, bytes, deferred).Run();
+}
+
+bool SaveNewFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred) {
+    return Save(path, bytes, deferred).RunNew();
 }
 
 // --- Deferred durability ------------------------------------------------------------------------------

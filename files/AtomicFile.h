@@ -63,6 +63,12 @@ private:
 // of that form.
 void SaveFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred = nullptr);
 
+// SaveFileAtomically for a caller that has just seen that no file exists at `path`: saves looking again.
+// Returns false, having named nothing, where a file or link of that name exists after all or the file
+// system cannot make a file this way; SaveFileAtomically then saves as usual. Throws as it does.
+bool SaveNewFileAtomically(const std::string& path, std::string_view bytes,
+                           DurabilityBatch* deferred = nullptr);
+
 // The full path of a file as the error messages name it: absolute and without "." or "..".
 std::string FullPath(const std::string& path);
 
