@@ -155,16 +155,16 @@ bool AppendFixedExactly(std::string& out, Real value, int decimals, char decimal
     char text[32];
     char* end = text + sizeof text;
     char* p = end;
-    std::uint64_t integer = rounded / power;
-    std::uint64_t fraction = rounded % power;
-    for (int d = 0; d < decimals; ++d, fraction /= 10)
-        *--p = static_cast<char>('0' + fraction % 10);
+    // The decimals, then the integer digits (at least one), from the last digit up: divisions by 10 only.
+    std::uint64_t rest = rounded;
+    for (int d = 0; d < decimals; ++d, rest /= 10)
+        *--p = static_cast<char>('0' + rest % 10);
     if (decimals > 0)
         *--p = decimalSeparator;
     do {
-        *--p = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    } while (integer != 0);
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
     if (std::signbit(value) && rounded != 0)
         *--p = '-';
     out.append(p, end);
