@@ -15,6 +15,7 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -96,9 +97,9 @@ Errors and solver warnings go to standard error as "MODEL: message", an error in
 storey and column ("MODEL: storey 3, stiffness: ..."), with control characters written as \t, \x1b and
 the like. A model that fails gets no result file (an older one is left as it is); the other models are
 still calculated. Two models with the same result file, or a result file that is one of the models,
-are a command-line error, found before anything is written. Results are renamed into place complete
-and made durable together before the program ends. On a terminal, a line on standard error shows the
-progress of a run that takes longer than a second.
+are a command-line error, found before anything is written. Results get their names only when
+complete and are made durable together before the program ends. On a terminal, a line on standard
+error shows the progress of a run that takes longer than a second.
 
 Exit status: 0 when every model succeeded, 1 when any model failed (or the results could not be made
 durable), 2 for a bad command line.
@@ -276,19 +277,21 @@ RunIdentities IdentitiesOf(const std::vector<std::string>& models,
     std::vector<std::thread> helpers;
     std::vector<std::exception_ptr> errors(parts);
     const std::size_t size = (models.size() + parts - 1) / parts;
-    for (std::size_t part = 1; part < parts; ++part)
-        helpers.emplace_back([&, part] {
-            try {
-                find(part * size, std::min(models.size(), (part + 1) * size));
-            } catch (...) {
-                errors[part] = std::current_exception();
-            }
-        });
-    try {
-        find(0, std::min(models.size(), size));
-    } catch (...) {
-        errors[0] = std::current_exception();
+    const auto findPart = [&](std::size_t part) {
+        try {
+            find(part * size, std::min(models.size(), (part + 1) * size));
+        } catch (...) {
+            errors[part] = std::current_exception();
+        }
+    };
+    for (std::size_t part = 1; part < parts; ++part) {
+        try {
+            helpers.emplace_back(findPart, part);
+        } catch (const std::system_error&) {
+            findPart(part); // no thread to spare: this one does the part
+        }
     }
+    findPart(0);
     for (auto& helper : helpers)
         helper.join();
     for (const auto& error : errors)
