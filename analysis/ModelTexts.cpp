@@ -15,6 +15,8 @@ const std::string& ModelTexts::Cell(int column, int row) const {
 
 ModelTexts ModelTexts::FromCells(int storeys, const CellText& cellText) {
     ModelTexts model;
+    model.mass.reserve(static_cast<std::size_t>(std::max(0, storeys)));
+    model.stiff.reserve(model.mass.capacity());
     for (int row = 1; row <= storeys; ++row) {
         model.mass.push_back(cellText(kMassColumn, row));
         model.stiff.push_back(cellText(kStiffColumn, row));

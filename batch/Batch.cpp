@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <ostream>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -95,9 +97,9 @@ Errors and solver warnings go to standard error as "MODEL: message", an error in
 storey and column ("MODEL: storey 3, stiffness: ..."), with control characters written as \t, \x1b and
 the like. A model that fails gets no result file (an older one is left as it is); the other models are
 still calculated. Two models with the same result file, or a result file that is one of the models,
-are a command-line error, found before anything is written. Results are renamed into place complete
-and made durable together before the program ends. On a terminal, a line on standard error shows the
-progress of a run that takes longer than a second.
+are a command-line error, found before anything is written. Results get their names only when
+complete and are made durable together before the program ends. On a terminal, a line on standard
+error shows the progress of a run that takes longer than a second.
 
 Exit status: 0 when every model succeeded, 1 when any model failed (or the results could not be made
 durable), 2 for a bad command line.
@@ -146,7 +148,8 @@ enum class Format { Out, Json, Csv, StoreysCsv, Sheet };
 
 struct Target {
     Format format;
-    std::string path; // "-" for standard output
+    std::string path;    // "-" for standard output
+    bool existed = true; // whether the file was there when the run began
 };
 
 // What one model (or one JSON line) gives back to the thread that writes standard output and error.
@@ -198,15 +201,40 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
 }
 
 // The same key for two names of one file: its device and inode when it exists, else its folder's full
-// path with the links resolved, and its name. Folders are resolved once each: most models share one.
+// path with the links resolved, and its name.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string path; // when it does not exist
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& id) const {
+        if (!id.exists)
+            return std::hash<std::string>{}(id.path);
+        return std::hash<unsigned long long>{}(static_cast<unsigned long long>(id.device) *
+                                                   0x9E3779B97F4A7C15ULL ^
+                                               static_cast<unsigned long long>(id.inode));
+    }
+};
+
+// Folders are resolved once each: most models share one.
 class FileIdentities {
 public:
-    std::string Of(const std::string& path) {
+    FileIdentity Of(const std::string& path) {
+        FileIdentity id;
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0)
-            return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-        const fs::path name(path);
-        const std::string folder = name.parent_path().string();
+        if (::stat(path.c_str(), &st) == 0) {
+            id.exists = true;
+            id.device = st.st_dev;
+            id.inode = st.st_ino;
+            return id;
+        }
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
         auto known = folders_.find(folder);
         if (known == folders_.end()) {
             std::error_code ec;
@@ -214,36 +242,92 @@ public:
             known =
                 folders_.emplace(folder, ec ? FullPath(folder) : resolved.lexically_normal().string()).first;
         }
-        return "path " + known->second + "/" + name.filename().string();
+        id.path.reserve(known->second.size() + path.size() + 1);
+        id.path.append(known->second).append("/").append(path, slash == std::string::npos ? 0 : slash + 1);
+        return id;
     }
 
 private:
-    std::map<std::string, std::string> folders_;
+    std::unordered_map<std::string, std::string> folders_;
 };
 
-// Two models writing one file, or a result replacing a model: the command-line error, or "".
-std::string OutputClash(const std::vector<std::string>& models,
-                        const std::vector<std::vector<Target>>& targets, bool namedOutput) {
-    FileIdentities identities;
-    std::map<std::string, std::size_t> inputs;
+// The identities of every model and of every file it writes ("-" has none), found on `threads` threads:
+// on a large run the stats are most of the time of the check, and nothing can start before it.
+struct RunIdentities {
+    std::vector<FileIdentity> models;
+    std::vector<std::vector<FileIdentity>> targets;
+};
+
+RunIdentities IdentitiesOf(const std::vector<std::string>& models,
+                           const std::vector<std::vector<Target>>& targets, int threads) {
+    RunIdentities ids;
+    ids.models.resize(models.size());
+    ids.targets.resize(models.size());
+    const auto find = [&](std::size_t begin, std::size_t end) {
+        FileIdentities identities;
+        for (std::size_t m = begin; m < end; ++m) {
+            ids.models[m] = identities.Of(models[m]);
+            for (const Target& target : targets[m])
+                ids.targets[m].push_back(target.path == "-" ? FileIdentity{} : identities.Of(target.path));
+        }
+    };
+    constexpr std::size_t kModelsPerThread = 256; // fewer are not worth a thread
+    const std::size_t parts = std::min(static_cast<std::size_t>(std::max(1, threads)),
+                                       std::max<std::size_t>(1, models.size() / kModelsPerThread));
+    std::vector<std::thread> helpers;
+    std::vector<std::exception_ptr> errors(parts);
+    const std::size_t size = (models.size() + parts - 1) / parts;
+    const auto findPart = [&](std::size_t part) {
+        try {
+            find(part * size, std::min(models.size(), (part + 1) * size));
+        } catch (...) {
+            errors[part] = std::current_exception();
+        }
+    };
+    for (std::size_t part = 1; part < parts; ++part) {
+        try {
+            helpers.emplace_back(findPart, part);
+        } catch (const std::system_error&) {
+            findPart(part); // no thread to spare: this one does the part
+        }
+    }
+    findPart(0);
+    for (auto& helper : helpers)
+        helper.join();
+    for (const auto& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    return ids;
+}
+
+// Two models writing one file, or a result replacing a model: the command-line error, or "". Notes in
+// every target whether its file exists.
+std::string OutputClash(const std::vector<std::string>& models, std::vector<std::vector<Target>>& targets,
+                        bool namedOutput, int threads) {
+    const RunIdentities ids = IdentitiesOf(models, targets, threads);
+    std::unordered_map<FileIdentity, std::size_t, FileIdentityHash> inputs;
+    inputs.reserve(models.size());
     for (std::size_t m = 0; m < models.size(); ++m)
-        if (!inputs.emplace(identities.Of(models[m]), m).second)
+        if (!inputs.emplace(ids.models[m], m).second)
             return models[m] + " is given more than once";
-    std::map<std::string, std::pair<std::size_t, std::string>> outputs;
+    std::unordered_map<FileIdentity, std::pair<std::size_t, const std::string*>, FileIdentityHash> outputs;
+    outputs.reserve(models.size());
     for (std::size_t m = 0; m < models.size(); ++m)
-        for (const Target& target : targets[m]) {
+        for (std::size_t t = 0; t < targets[m].size(); ++t) {
+            const Target& target = targets[m][t];
             if (target.path == "-")
                 continue;
-            const std::string identity = identities.Of(target.path);
+            const FileIdentity& identity = ids.targets[m][t];
+            targets[m][t].existed = identity.exists;
             if (const auto input = inputs.find(identity); input != inputs.end()) {
                 if (namedOutput)
                     return "-o " + target.path + " would replace the model " + models[input->second];
                 return "the results of " + models[m] + " (" + target.path + ") would replace the model " +
                        models[input->second];
             }
-            if (const auto [other, added] = outputs.emplace(identity, std::pair{m, target.path}); !added)
+            if (const auto [other, added] = outputs.emplace(identity, std::pair{m, &target.path}); !added)
                 return models[other->second.first] + " and " + models[m] + " would both write " +
-                       other->second.second;
+                       *other->second.second;
         }
     return {};
 }
@@ -282,9 +366,11 @@ public:
 
     int Files() {
         std::vector<std::vector<Target>> targets;
+        targets.reserve(options_.models.size());
         for (const auto& model : options_.models)
             targets.push_back(TargetsFor(model, options_));
-        if (const std::string clash = OutputClash(options_.models, targets, options_.output.has_value());
+        if (const std::string clash =
+                OutputClash(options_.models, targets, options_.output.has_value(), jobs_);
             !clash.empty())
             return UsageError(err_, clash);
         if (options_.plot) {
@@ -372,7 +458,8 @@ private:
             for (std::size_t t = 0; t < targets.size(); ++t) {
                 if (targets[t].path == "-")
                     outcome.output += files[t];
-                else
+                else if (targets[t].existed ||
+                         !SaveNewFileAtomically(targets[t].path, files[t], &durability_))
                     SaveFileAtomically(targets[t].path, files[t], &durability_);
             }
         } catch (const std::exception& e) {

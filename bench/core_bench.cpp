@@ -4,6 +4,8 @@
 #include "BenchModels.h"
 #include "analysis/ModalProperties.h"
 #include "analysis/ResponseSpectrum.h"
+#include "files/ResultFile.h"
+#include "numeric/Conversions.h"
 
 #include <benchmark/benchmark.h>
 #include <lapacke.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace modeshape::bench {
@@ -93,6 +96,33 @@ BENCHMARK(BM_ModalProperties)->Apply(ApplyModelArgs);
 // Modal properties and response spectrum together.
 void BM_ResponseSpectrum(benchmark::State& state) { TimeOnResults(state, false, ResponseSpectrumOf); }
 BENCHMARK(BM_ResponseSpectrum)->Apply(ApplyModelArgs);
+
+// The text of the result file (every period and shape component with seven decimals), against the same
+// numbers formatted on the digit string of their 18 significant digits: the ratio is the gain of the
+// integer way that FormatFixed takes wherever it decides the rounding.
+void ResultTextOf(const AnalysisState& s) {
+    LineList lines;
+    FillResults(lines, s, '.');
+    const std::string text = lines.Text();
+    benchmark::DoNotOptimize(text.data());
+}
+
+void ResultTextByDigitsOf(const AnalysisState& s) {
+    const int n = s.CompleteStoreys();
+    std::string text;
+    for (int i = 0; i <= n; ++i)
+        for (int p = 1; p <= n; ++p)
+            text += FormatFixedByDigits(i == 0 ? s.Period[p] : s.NormShape[s.ModeOrder[p]][i],
+                                        kResultDecimals, '.') +
+                    " ";
+    benchmark::DoNotOptimize(text.data());
+}
+
+void BM_ResultText(benchmark::State& state) { TimeOnResults(state, false, ResultTextOf); }
+BENCHMARK(BM_ResultText)->Apply(ApplyModelArgs);
+
+void BM_ResultTextByDigits(benchmark::State& state) { TimeOnResults(state, false, ResultTextByDigitsOf); }
+BENCHMARK(BM_ResultTextByDigits)->Apply(ApplyModelArgs);
 
 // The solver alone. It destroys the upper triangle of its matrix, so every iteration starts with a copy
 // of the assembled one; BM_MatrixCopy times that copy alone.

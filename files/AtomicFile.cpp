@@ -230,6 +230,9 @@ public:
     Save(const std::string& path, std::string_view bytes, DurabilityBatch* deferred)
         : path_(path), bytes_(bytes), deferred_(deferred) {}
 
+    // For a caller that has just seen that no file of that name exists.
+    bool RunNew() { return !path_.empty() && Create(path_); }
+
     void Run() {
         if (path_.empty())
             Fail(ENOENT);
@@ -244,7 +247,8 @@ public:
         }
 
         if (!target.exists) {
-            Replace(target.path, nullptr);
+            if (!Create(target.path))
+                Replace(target.path, nullptr);
             return;
         }
         switch (target.st.st_mode & S_IFMT) {
@@ -271,6 +275,50 @@ private:
     [[noreturn]] void Fail(int error) const { throw Error(CannotCreateMessage(path_, error)); }
     [[noreturn]] void Refuse(const std::string& reason) const {
         throw Error(FileMessage("create", path_, reason));
+    }
+
+    // A file that does not exist yet: the bytes go to an unnamed file in the folder (O_TMPFILE), which
+    // gets the name only once it is complete, so that no reader ever sees part of it and a failure leaves
+    // nothing behind, not even a temporary name; this is also half the work on the folder of a temporary
+    // name and a rename. Returns false, leaving nothing behind, where the file system cannot do this or
+    // the name has been taken meanwhile: the caller then goes the way of a temporary name.
+    bool Create(const std::string& target) {
+        const std::string folder = FolderOf(target);
+        FileDescriptor file(::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666));
+        if (file.Get() < 0)
+            return false; // also where new files are not allowed: the other way names the reason
+        if (deferred_ != nullptr)
+            if (const int error = deferred_->Add(folder, file.Get()); error != 0)
+                Fail(error);
+        if (const int error = WriteAll(file.Get(), bytes_); error != 0)
+            Fail(error);
+        if (deferred_ == nullptr && ::fsync(file.Get()) != 0)
+            Fail(errno);
+        // Linking the descriptor itself needs a kernel from 6.10 on (or the capability to read any
+        // folder); its name in /proc works on older ones.
+        if (::linkat(file.Get(), "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0) {
+            if (errno != ENOENT)
+                return false;
+            const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                return false;
+        }
+        if (file.Close() != 0) {
+            // The name is there already; a failing close can mean the bytes did not all arrive.
+            const int error = errno;
+            ::unlink(target.c_str());
+            Fail(error);
+        }
+        if (deferred_ == nullptr)
+            SyncFolder(target);
+        return true;
+    }
+
+    // Makes a new name durable; the file is complete either way, so a failure here is not reported.
+    static void SyncFolder(const std::string& target) {
+        const FileDescriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.Get() >= 0)
+            ::fsync(dir.Get());
     }
 
     // Writes a temporary file beside `target` and renames it over it. For an existing file (`existing`),
@@ -348,13 +396,8 @@ private:
             failRemoving(errno);
         }
 
-        if (deferred_ != nullptr)
-            return true;
-        // Make the rename itself durable; the new file is complete either way, so a failure here is not
-        // reported.
-        const FileDescriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.Get() >= 0)
-            ::fsync(dir.Get());
+        if (deferred_ == nullptr)
+            SyncFolder(target);
         return true;
     }
 
@@ -473,28 +516,36 @@ std::string ReadFileBytes(const std::string& path) {
         refuse(kNotRegular);
     if (st.st_size > static_cast<off_t>(kMaxFileBytes))
         refuse(TooLargeReason());
-    // Reads of a regular file then wait as usual, on every kind of file system.
-    if (::fcntl(file.Get(), F_SETFL, 0) != 0)
-        fail(errno);
     // Others may read along but not write. Only a conflicting lock stops the load: on a file system
     // without locks the file is read unlocked. The lock goes with the descriptor.
     if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         fail(errno);
 
-    // One byte more than the limit shows a file that has grown since fstat (or whose size the file
+    // One byte more than the size fstat gave shows a file that has grown since (or whose size the file
     // system does not tell), without reading the rest of it.
-    std::string bytes(std::min(static_cast<std::size_t>(st.st_size), kMaxFileBytes) + 1, '\0');
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::string bytes(std::min(size, kMaxFileBytes) + 1, '\0');
     std::size_t total = 0;
+    bool blocking = false;
     for (;;) {
         if (total == bytes.size()) {
             if (total > kMaxFileBytes)
                 refuse(TooLargeReason());
             bytes.resize(std::min(2 * total, kMaxFileBytes + 1));
         }
-        const ssize_t got = ::read(file.Get(), bytes.data() + total, bytes.size() - total);
+        const std::size_t wanted = bytes.size() - total;
+        const ssize_t got = ::read(file.Get(), bytes.data() + total, wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            // The open did not wait for a pipe; a file system that applies that to a regular file as
+            // well gets a descriptor whose reads wait as usual.
+            if (errno == EAGAIN && !blocking) {
+                if (::fcntl(file.Get(), F_SETFL, 0) != 0)
+                    fail(errno);
+                blocking = true;
+                continue;
+            }
             fail(errno);
         }
         if (got == 0)
@@ -507,6 +558,10 @@ std::string ReadFileBytes(const std::string& path) {
             total = static_cast<std::size_t>(nul - bytes.begin());
             break;
         }
+        // A short read that ends where fstat said the file ends has reached its end: asking again would
+        // only read nothing.
+        if (static_cast<std::size_t>(got) < wanted && total == size)
+            break;
     }
     bytes.resize(total);
     return bytes;
@@ -514,6 +569,10 @@ std::string ReadFileBytes(const std::string& path) {
 
 void SaveFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred) {
     Save(path, bytes, deferred).Run();
+}
+
+bool SaveNewFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred) {
+    return Save(path, bytes, deferred).RunNew();
 }
 
 // --- Deferred durability ------------------------------------------------------------------------------

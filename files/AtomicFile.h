@@ -53,7 +53,8 @@ private:
 
 // Replaces the file at `path` with `bytes` and keeps what makes it that file: a symbolic link (also a
 // dangling one) is followed and kept, and the file keeps its mode, owner and group. Wherever the folder
-// allows it, the bytes go to a temporary file beside the target that is synced and renamed over it, so a
+// allows it, the bytes go to a temporary file beside the target that is synced and renamed over it (a
+// file that does not exist yet: to an unnamed file in its folder, linked to the name when complete), so a
 // failed save leaves the old file intact and no temporary file behind. A file with more than one name
 // (hard links), extended attributes such as an access control list, or an owner or group the saving user
 // cannot give a new file, and a writable file in a folder that does not allow new files, are written in
@@ -62,6 +63,12 @@ private:
 // With `deferred`, the syncs are left to deferred->SyncAll(). Throws CannotCreateMessage or a refusal
 // of that form.
 void SaveFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred = nullptr);
+
+// SaveFileAtomically for a caller that has just seen that no file exists at `path`: saves looking again.
+// Returns false, having named nothing, where a file or link of that name exists after all or the file
+// system cannot make a file this way; SaveFileAtomically then saves as usual. Throws as it does.
+bool SaveNewFileAtomically(const std::string& path, std::string_view bytes,
+                           DurabilityBatch* deferred = nullptr);
 
 // The full path of a file as the error messages name it: absolute and without "." or "..".
 std::string FullPath(const std::string& path);

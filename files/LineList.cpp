@@ -2,6 +2,8 @@
 
 #include "AtomicFile.h"
 
+#include <algorithm>
+
 namespace modeshape {
 
 void LineList::Clear() { lines_.clear(); }
@@ -21,6 +23,10 @@ const std::vector<std::string>& LineList::Lines() const { return lines_; }
 void LineList::LoadFromText(std::string_view text) {
     lines_.clear();
     text = text.substr(0, text.find('\0'));
+    // One line a line end at most (CR LF counts twice), and one without: the list grows once.
+    lines_.reserve(static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
+                                                          [](char c) { return c == '\r' || c == '\n'; })) +
+                   1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -1,5 +1,7 @@
 #include "Conversions.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -113,7 +115,76 @@ Real ParseReal(std::string_view text, char decimalSeparator) {
     return Store(value);
 }
 
+namespace {
+
+// FormatFixed's text of a value below 10^9 with at most 9 decimals, made from the exact binary value in
+// integers: |value| * 10^decimals = m * 10^decimals / 2^s, rounded half away from zero. The reduction to
+// 18 significant digits moves the value by less than 0.5 * |value| * 10^-17, so it changes that rounding
+// only where the exact value lies closer than that to a halfway point; there (and at an exact halfway
+// point) this returns false and the digit-string way decides. Appends and returns true otherwise.
+bool AppendFixedExactly(std::string& out, Real value, int decimals, char decimalSeparator) {
+    constexpr std::uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9 || !(std::fabs(value) < 1e9))
+        return false;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        mantissa |= std::uint64_t{1} << 52;
+    // |value| = mantissa / 2^shift, and shift > 22 below 10^9.
+    const int shift = 1075 - (biased == 0 ? 1 : biased);
+    const auto power = kPowers[decimals];
+
+    std::uint64_t rounded = 0; // |value| * 10^decimals, rounded, below 10^18
+    if (shift < 120) {
+        __extension__ typedef unsigned __int128 U128;            // GCC's, also under -Wpedantic
+        const U128 scaled = static_cast<U128>(mantissa) * power; // below 2^83
+        const auto whole = static_cast<std::uint64_t>(scaled >> shift);
+        const U128 rest = scaled - (static_cast<U128>(whole) << shift);
+        const U128 half = static_cast<U128>(1) << (shift - 1);
+        const U128 distance = rest > half ? rest - half : half - rest;
+        // The reduction's move, in units of `rest`: below (whole + 1) * 2^shift * 10^-17, and 10^17 > 2^56.
+        const int wholeBits = 64 - std::countl_zero(whole + 1);
+        const int marginBits = std::max(0, wholeBits + shift - 56); // below 124
+        if (distance == 0 || distance < (static_cast<U128>(1) << marginBits))
+            return false;
+        rounded = whole + (rest > half ? 1 : 0);
+    } // else: below 2^-37 after scaling, far from any halfway point: zero
+
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    // The decimals, then the integer digits (at least one), from the last digit up: divisions by 10 only.
+    std::uint64_t rest = rounded;
+    for (int d = 0; d < decimals; ++d, rest /= 10)
+        *--p = static_cast<char>('0' + rest % 10);
+    if (decimals > 0)
+        *--p = decimalSeparator;
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (std::signbit(value) && rounded != 0)
+        *--p = '-';
+    out.append(p, end);
+    return true;
+}
+
+} // namespace
+
+void AppendFixed(std::string& out, Real value, int decimals, char decimalSeparator) {
+    if (!AppendFixedExactly(out, value, decimals, decimalSeparator))
+        out += FormatFixedByDigits(value, decimals, decimalSeparator);
+}
+
 std::string FormatFixed(Real value, int decimals, char decimalSeparator) {
+    std::string out;
+    AppendFixed(out, value, decimals, decimalSeparator);
+    return out;
+}
+
+std::string FormatFixedByDigits(Real value, int decimals, char decimalSeparator) {
     if (!std::isfinite(value)) {
         char text[8];
         return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);

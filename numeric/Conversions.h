@@ -17,6 +17,11 @@ Real ParseReal(std::string_view text, char decimalSeparator);
 // Fixed-point text with the given number of decimals: the value is reduced to 18 significant digits
 // (ties to even), then rounded to `decimals` (ties away from zero); no minus sign on a zero result.
 std::string FormatFixed(Real value, int decimals, char decimalSeparator);
+// FormatFixed's text appended to `out`, without a string of its own.
+void AppendFixed(std::string& out, Real value, int decimals, char decimalSeparator);
+// The same text made on the digit string of the 18 significant digits; FormatFixed takes this way only
+// where its exact integer arithmetic cannot decide the rounding (and for large values).
+std::string FormatFixedByDigits(Real value, int decimals, char decimalSeparator);
 
 // Blanks, sign, then decimal digits, or hexadecimal digits after $, x, X, 0x or 0X; nothing may follow.
 // Throws "'%s' is not a valid integer value".

@@ -366,6 +366,47 @@ TEST(AtomicSaveTest, ANewFileGetsTheUsualModeUnderTheUmask) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST(AtomicSaveTest, SavingANewFileNeverReplacesOneThatAppearedMeanwhile) {
+    // For a caller that has just seen that no file of the name exists: where one (or a link) has
+    // appeared since, nothing changes and the usual save is left to decide.
+    ScratchFolder folder;
+    const std::string path = folder / "new.out";
+    const mode_t previous = ::umask(027);
+    const bool saved = SaveNewFileAtomically(path, "new\r\n");
+    ::umask(previous);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const std::string existing = folder / "existing.out";
+    WriteBytes(existing, "old");
+    const std::string dangling = folder / "dangling.out";
+    fs::create_symlink("elsewhere.out", dangling);
+    DurabilityBatch batch;
+    EXPECT_FALSE(SaveNewFileAtomically(existing, "new", &batch));
+    EXPECT_FALSE(SaveNewFileAtomically(dangling, "new", &batch));
+    EXPECT_EQ(ReadBytes(existing), "old");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"dangling.out", "existing.out", "new.out"}));
+
+    // A write that fails is reported as the usual save reports it, and leaves no name behind.
+    const std::string big = folder / "big.out";
+    {
+        FileSizeLimit limit(4);
+        try {
+            SaveNewFileAtomically(big, "more than four bytes", &batch);
+            ADD_FAILURE() << "expected the save to fail";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + big + "\". " + Message(EFBIG) +
+                                                 "; the file size limit (ulimit -f) is 4 bytes");
+        }
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"dangling.out", "existing.out", "new.out"}));
+    batch.SyncAll();
+}
+
 // --- Saving keeps the file's identity ------------------------------------------------------------------
 
 struct stat Status(const std::string& path) {

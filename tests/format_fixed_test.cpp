@@ -121,5 +121,32 @@ TEST(FormatFixedReferenceTest, TheSameTextAsTheReferenceForTwoMillionDoubles) {
     EXPECT_GT(checked, 2000000);
 }
 
+TEST(FormatFixedReferenceTest, TheSameTextCloseToEveryHalfwayPoint) {
+    // Where the rounding to 18 significant digits and the decimal rounding meet: the doubles a few steps
+    // either side of a halfway point of the last decimal, at every magnitude up to 10^9 and beyond, and
+    // AppendFixed adding the same text to what a line already holds.
+    std::mt19937_64 random(13);
+    long checked = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int decimals = static_cast<int>(random() % 11);
+        const int digits = static_cast<int>(random() % 19) + 1; // of the integer before the halving
+        const auto whole = static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
+        double near = (whole + 0.5) / std::pow(10.0, decimals);
+        const double toward = (random() & 1) ? INFINITY : -INFINITY;
+        for (int step = 0; step < 6; ++step, near = std::nextafter(near, toward)) {
+            const double value = (random() & 1) ? -near : near;
+            ExpectSameText(value, decimals, ',', checked);
+            std::string line = "x ";
+            AppendFixed(line, value, decimals, ',');
+            EXPECT_EQ(line, "x " + FormatFixedReference(value, decimals, ','));
+        }
+    }
+    for (const double edge : {999999999.99999994, 999999999.9999999, 1e9, 4.0000000049999999,
+                              0.99999999999999989, 0.00000004999999999, 0.0000000499999999999999})
+        for (int decimals = 0; decimals <= 10; ++decimals)
+            ExpectSameText(edge, decimals, '.', checked);
+    EXPECT_GT(checked, 600000);
+}
+
 } // namespace
 } // namespace modeshape
