@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Past the file-size limit (ulimit -f) a save's write then fails with EFBIG and the save reports it,
+    // instead of the signal ending the program with the model unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("modeshape"));
     QApplication::setApplicationVersion(QStringLiteral(MODESHAPE_VERSION));
