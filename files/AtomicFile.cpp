@@ -277,6 +277,22 @@ private:
         throw Error(FileMessage("create", path_, reason));
     }
 
+    // Writes the bytes to `fd`, a file in `folder`, cut to their length with `truncate` (a file written in
+    // place), and makes them durable: now, or with the others of a batch at its end. Returns 0 or the
+    // errno of the step that failed.
+    int WriteDurably(int fd, const std::string& folder, bool truncate) const {
+        if (deferred_ != nullptr)
+            if (const int error = deferred_->Add(folder, fd); error != 0)
+                return error;
+        if (const int error = WriteAll(fd, bytes_); error != 0)
+            return error;
+        if (truncate && ::ftruncate(fd, static_cast<off_t>(bytes_.size())) != 0)
+            return errno;
+        if (deferred_ == nullptr && ::fsync(fd) != 0)
+            return errno;
+        return 0;
+    }
+
     // A file that does not exist yet: the bytes go to an unnamed file in the folder (O_TMPFILE), which
     // gets the name only once it is complete, so that no reader ever sees part of it and a failure leaves
     // nothing behind, not even a temporary name; this is also half the work on the folder of a temporary
@@ -287,13 +303,8 @@ private:
         FileDescriptor file(::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666));
         if (file.Get() < 0)
             return false; // also where new files are not allowed: the other way names the reason
-        if (deferred_ != nullptr)
-            if (const int error = deferred_->Add(folder, file.Get()); error != 0)
-                Fail(error);
-        if (const int error = WriteAll(file.Get(), bytes_); error != 0)
+        if (const int error = WriteDurably(file.Get(), folder, false); error != 0)
             Fail(error);
-        if (deferred_ == nullptr && ::fsync(file.Get()) != 0)
-            Fail(errno);
         // Linking the descriptor itself needs a kernel from 6.10 on (or the capability to read any
         // folder); its name in /proc works on older ones.
         if (::linkat(file.Get(), "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0) {
@@ -380,13 +391,8 @@ private:
                 ::fchmod(file.Get(), existing->st_mode & 07777) != 0)
                 failRemoving(errno);
         }
-        if (deferred_ != nullptr)
-            if (const int error = deferred_->Add(FolderOf(target), file.Get()); error != 0)
-                failRemoving(error);
-        if (const int error = WriteAll(file.Get(), bytes_); error != 0)
+        if (const int error = WriteDurably(file.Get(), FolderOf(target), false); error != 0)
             failRemoving(error);
-        if (deferred_ == nullptr && ::fsync(file.Get()) != 0)
-            failRemoving(errno);
         if (file.Close() != 0)
             failRemoving(errno);
         if (::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -454,15 +460,8 @@ private:
             ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes_.size())) != 0 &&
             (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
             Fail(errno);
-        if (deferred_ != nullptr)
-            if (const int error = deferred_->Add(FolderOf(target), file.Get()); error != 0)
-                Fail(error);
-        if (const int error = WriteAll(file.Get(), bytes_); error != 0)
+        if (const int error = WriteDurably(file.Get(), FolderOf(target), true); error != 0)
             Fail(error);
-        if (::ftruncate(file.Get(), static_cast<off_t>(bytes_.size())) != 0)
-            Fail(errno);
-        if (deferred_ == nullptr && ::fsync(file.Get()) != 0)
-            Fail(errno);
         if (file.Close() != 0)
             Fail(errno);
     }
