@@ -29,9 +29,12 @@ printf '%s\n' "${models[@]}" > "$work/list"
 export LC_ALL=C OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 
 # "wall cpu" seconds of one command (cpu: user + system, its children included), results removed first
-# so that every run writes new files.
+# so that every run writes new files. The sync (untimed) writes back what the removal and the command
+# before left dirty: the batch tool's own sync at its end would otherwise write that too, the Python
+# script's unsynced results among it.
 timed() {
   rm -f "$work"/*.out "$work"/*.ref
+  sync
   local TIMEFORMAT='%R %U %S' t
   t=$({ time "$@" >/dev/null; } 2>&1)
   awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$t"

@@ -2,12 +2,15 @@
 // the program goes through.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace modeshape {
 
@@ -23,7 +26,9 @@ std::string ReadFileBytes(const std::string& path);
 
 // Saves whose durability is deferred: a save given a batch is atomic as usual (no reader ever sees half a
 // file) but skips its syncs; SyncAll then makes every such save durable at once. Saves on several threads
-// may share one batch.
+// may share one batch. Meanwhile a thread of the batch starts the write-back every `interval` (syncfs),
+// so that the disk works while the saves go on and SyncAll has little left to wait for; a failure it
+// meets is reported by SyncAll.
 class DurabilityBatch {
     struct FileSystem {
         int fd;             // of the first file saved on it
@@ -31,7 +36,9 @@ class DurabilityBatch {
     };
 
 public:
-    DurabilityBatch() = default;
+    static constexpr std::chrono::milliseconds kWriteBackInterval{100};
+
+    explicit DurabilityBatch(std::chrono::milliseconds interval = kWriteBackInterval) : interval_(interval) {}
     ~DurabilityBatch();
     DurabilityBatch(const DurabilityBatch&) = delete;
     DurabilityBatch& operator=(const DurabilityBatch&) = delete;
@@ -46,9 +53,18 @@ public:
     bool Empty() const;
 
 private:
+    // Syncs every file system registered so far; the first failure is kept for SyncAll.
+    void SyncRegistered();
+    void WriteBack(const std::stop_token& stop);
+    void StopWriteBack();
+
+    const std::chrono::milliseconds interval_;
     mutable std::mutex mutex_;
     std::set<std::string> folders_;                        // seen already
     std::map<unsigned long long, FileSystem> fileSystems_; // by device number
+    std::string firstFailure_;
+    std::condition_variable_any wake_;
+    std::jthread writer_; // last: stopped and joined before the members it uses go
 };
 
 // Replaces the file at `path` with `bytes` and keeps what makes it that file: a symbolic link (also a

@@ -775,7 +775,8 @@ TEST(DurabilityBatchTest, DeferredSavesAreCompleteAtOnceAndSyncedAtTheEnd) {
 
 TEST(DurabilityBatchTest, SavesOnSeveralThreadsShareOneBatch) {
     ScratchFolder folder;
-    DurabilityBatch batch;
+    // The write-back runs every millisecond, between and during the saves.
+    DurabilityBatch batch(std::chrono::milliseconds(1));
     constexpr int kThreads = 4;
     constexpr int kFiles = 100;
     for (int t = 0; t < kThreads; ++t)
