@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -596,8 +597,13 @@ int DurabilityBatch::Add(const std::string& folder, int fd) {
         if (kept < 0)
             return errno;
         fileSystems_.emplace(st.st_dev, FileSystem{kept, folder});
-        if (!writer_.joinable() && interval_.count() > 0)
-            writer_ = std::jthread([this](const std::stop_token& stop) { WriteBack(stop); });
+        if (!writer_.joinable() && interval_.count() > 0) {
+            try {
+                writer_ = std::jthread([this](const std::stop_token& stop) { WriteBack(stop); });
+            } catch (const std::system_error&) {
+                // No thread to spare: everything is then written out by SyncAll alone.
+            }
+        }
     }
     folders_.insert(folder);
     return 0;
