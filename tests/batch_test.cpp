@@ -287,8 +287,8 @@ TEST(BatchScaleTest, ManyThreadsWriteWhatOneThreadWrites) {
             stiff.push_back(std::to_string(1000 * (storeys + 3 - i) + m) + "e2");
         }
         if (m % 7 == 3)
-            stiff[static_cast<std::size_t>(m % storeys)] = "x" + std::to_string(m);
-        const std::string name = "m" + std::to_string(m) + ".dat";
+            stiff[static_cast<std::size_t>(m % storeys)] = std::string("x").append(std::to_string(m));
+        const std::string name = std::string("m").append(std::to_string(m)).append(".dat");
         WriteBytes(one / name, ModelFile(mass, stiff));
         WriteBytes(many / name, ModelFile(mass, stiff));
         names.push_back(name);
@@ -759,10 +759,10 @@ TEST(BatchJsonTest, AJsonLineGivesBitForBitTheResultOfItsModelFile) {
             for (std::size_t m = 0; m < files.size(); ++m) {
                 ASSERT_TRUE(std::getline(lines, line));
                 Json result = Json::parse(line);
-                EXPECT_EQ(result.at("name"), "m" + std::to_string(m));
+                const std::string name = std::string("m").append(std::to_string(m));
+                EXPECT_EQ(result.at("name"), name);
                 result.erase("name");
-                ExpectSameDoubles(result, Json::parse(ReadBytes(OutputPathFor(files[m], ".json"))),
-                                  "m" + std::to_string(m));
+                ExpectSameDoubles(result, Json::parse(ReadBytes(OutputPathFor(files[m], ".json"))), name);
             }
             EXPECT_FALSE(std::getline(lines, line));
         }
@@ -903,7 +903,7 @@ TEST(BatchModalTest, TheExampleGivesItsModalPropertiesAsJsonAndCsv) {
         line.pop_back();
         std::string expected = std::to_string(mode.at("mode").get<int>());
         for (const char* column : columns)
-            expected += "," + DumpJson(mode.at(column));
+            expected.append(",").append(DumpJson(mode.at(column)));
         EXPECT_EQ(line, expected);
     }
     EXPECT_FALSE(std::getline(csv, line));
