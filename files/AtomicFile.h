@@ -26,9 +26,9 @@ std::string ReadFileBytes(const std::string& path);
 
 // Saves whose durability is deferred: a save given a batch is atomic as usual (no reader ever sees half a
 // file) but skips its syncs; SyncAll then makes every such save durable at once. Saves on several threads
-// may share one batch. Meanwhile a thread of the batch starts the write-back every `interval` (syncfs),
-// so that the disk works while the saves go on and SyncAll has little left to wait for; a failure it
-// meets is reported by SyncAll.
+// may share one batch. Meanwhile a thread of the batch syncs the file systems every `interval`, so that
+// the disk works while the saves go on and SyncAll has little left to wait for; a failure it meets is
+// reported by SyncAll. (syncfs writes out everything waiting on a file system, other programs' data too.)
 class DurabilityBatch {
     struct FileSystem {
         int fd;             // of the first file saved on it
