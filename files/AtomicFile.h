@@ -38,6 +38,7 @@ class DurabilityBatch {
 public:
     static constexpr std::chrono::milliseconds kWriteBackInterval{100};
 
+    // A zero interval starts no thread: SyncAll then does all the writing.
     explicit DurabilityBatch(std::chrono::milliseconds interval = kWriteBackInterval) : interval_(interval) {}
     ~DurabilityBatch();
     DurabilityBatch(const DurabilityBatch&) = delete;
