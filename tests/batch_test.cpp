@@ -1029,9 +1029,11 @@ TEST(BatchModalTest, FormatsAddUpAndTheSpectrumReachesJsonLines) {
     EXPECT_NE(csvOut.out.find("\r\n\r\nstorey,force,shear,displacement,drift\r\n"), std::string::npos);
 }
 
-// The examples of the user guide: what the program writes for the example inputs, shown in the README.
+// The examples of the user guide: what the program writes for the example inputs, shown in the pages of
+// docs/ that describe the formats and the batch tool.
 TEST(BatchDocsTest, TheGuidesExamplesAreWhatTheProgramWrites) {
-    const std::string readme = ReadBytes(MODESHAPE_SOURCE_DIR "/README.md");
+    const std::string guide = ReadBytes(MODESHAPE_SOURCE_DIR "/docs/file-formats.md") +
+                              ReadBytes(MODESHAPE_SOURCE_DIR "/docs/batch.md");
     ScratchFolder folder;
     WriteBytes(folder / "two-storey.dat", Example("two-storey.dat"));
     const BatchRun json = BatchWith({"--json", "--csv", folder / "two-storey.dat"});
@@ -1050,11 +1052,11 @@ TEST(BatchDocsTest, TheGuidesExamplesAreWhatTheProgramWrites) {
         EXPECT_EQ(e.written, Example(e.name));
         std::string shown = e.written;
         shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
-        EXPECT_NE(readme.find("```text\n" + shown + "```\n"), std::string::npos)
-            << "the README does not show\n"
+        EXPECT_NE(guide.find("```text\n" + shown + "```\n"), std::string::npos)
+            << "docs/file-formats.md and docs/batch.md do not show\n"
             << shown;
     }
-    EXPECT_NE(readme.find("```text\n" + Example("study.jsonl") + "```\n"), std::string::npos);
+    EXPECT_NE(guide.find("```text\n" + Example("study.jsonl") + "```\n"), std::string::npos);
 }
 
 } // namespace
