@@ -4,8 +4,8 @@
 The batch tests compare the JSON, CSV and JSON Lines examples; this check covers the rest: the example
 files listed in docs/file-formats.md, the tables of the built-in example in docs/analyses.md (modal
 properties, the GB 50011 response and its storey table, the base shears), the Modal Properties listing in
-docs/window.md and the members of the response_spectrum sketch. Every figure is the program's own value
-rounded to the decimals shown.
+docs/window.md, the figures of the built-in example quoted in the prose and the members of the
+response_spectrum sketch. Every figure is the program's own value rounded to the decimals shown.
 
 Usage: check-doc-examples.py SOURCE_DIR MODESHAPE_BATCH
 """
@@ -137,6 +137,19 @@ def main():
         if not shown:
             problem("docs/window.md: the Modal Properties listing shows no mode")
         compare("docs/window.md, the Modal Properties rows", shown, [mode_row(m) for m in modes[: len(shown)]])
+
+    # Figures of the built-in example quoted in the prose.
+    first = modes[0]
+    lowest = min(min(m["shape"]) for m in modes)
+    quoted = [
+        ("docs/analyses.md", f"the 12-storey example has −{-lowest:.7f}"),
+        ("docs/window.md", f"Storey {cqc['storeys']}, First Period {first['period']:.3f}, Iteration {cqc['rotations']}"),
+        ("docs/window.md", f"mode 1 shows Tn {first['period']:.3f} and fn {first['frequency']:.3f}"),
+        ("README.md", f"Storey {cqc['storeys']}, First Period {first['period']:.3f}, Iteration {cqc['rotations']}"),
+    ]
+    for name, text in quoted:
+        if text not in re.sub(r"\s+", " ", read(source, name)):
+            problem(f"{name} does not say: {text}")
 
     # The sketch of the response_spectrum member names its members in the program's order.
     sketch = next((b for b in blocks(formats) if b.startswith('"response_spectrum"')), "")
