@@ -4,8 +4,9 @@
 The batch tests compare the JSON, CSV and JSON Lines examples; this check covers the rest: the example
 files listed in docs/file-formats.md, the tables of the built-in example in docs/analyses.md (modal
 properties, the GB 50011 response and its storey table, the base shears), the Modal Properties listing in
-docs/window.md, the figures of the built-in example quoted in the prose and the members of the
-response_spectrum sketch. Every figure is the program's own value rounded to the decimals shown.
+docs/window.md, the figures of the built-in example quoted in the prose, the message of the failing JSON
+line, the table file shown (the program must read it) and the members of the response_spectrum sketch.
+Every figure is the program's own value rounded to the decimals shown.
 
 Usage: check-doc-examples.py SOURCE_DIR MODESHAPE_BATCH
 """
@@ -14,8 +15,11 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 SPECTRUM = "gb50011:alpha_max=0.08,tg=0.35"
+# The examples are written with a full stop, the C locale's separator.
+C_LOCALE = dict(os.environ, LC_ALL="C")
 GRAVITY = 9.81
 
 problems = []
@@ -69,8 +73,8 @@ def mode_row(m):
 
 
 def run(batch, model, *options):
-    env = dict(os.environ, LC_ALL="C")  # the examples are written with a full stop
-    out = subprocess.run([batch, "--json", *options, "-o", "-", model], env=env, capture_output=True, text=True)
+    out = subprocess.run([batch, "--json", *options, "-o", "-", model], env=C_LOCALE, capture_output=True,
+                         text=True)
     if out.returncode != 0:
         sys.exit(f"FAIL: modeshape-batch exited with {out.returncode}: {out.stderr}")
     return json.loads(out.stdout)
@@ -129,14 +133,34 @@ def main():
         problem("docs/window.md shows no Modal Properties listing")
     else:
         lines = listing.split("\n")
-        first = modes[cqc["modes_for_90_percent"] - 1]
+        reaching = modes[cqc["modes_for_90_percent"] - 1]
         compare("docs/window.md, the Modal Properties summary", lines[0],
                 f"{cqc['storeys']} storeys, total mass {cqc['total_mass']:.3f}; {cqc['modes_for_90_percent']} "
-                f"modes reach 90 % of it ({100 * first['cumulative_mass_ratio']:.2f} %).")
+                f"modes reach 90 % of it ({100 * reaching['cumulative_mass_ratio']:.2f} %).")
         shown = [line.split() for line in lines[2:] if line and line != "…"]
         if not shown:
             problem("docs/window.md: the Modal Properties listing shows no mode")
         compare("docs/window.md, the Modal Properties rows", shown, [mode_row(m) for m in modes[: len(shown)]])
+
+    # What --jsonl says on standard error for the failing line of the study.
+    study = subprocess.run([batch, "--jsonl", os.path.join(source, "docs/examples/study.jsonl")], env=C_LOCALE,
+                           capture_output=True, text=True)
+    for line in study.stderr.splitlines():
+        if f"`{line}` on standard error" not in re.sub(r"\s+", " ", read(source, "docs/batch.md")):
+            problem(f"docs/batch.md does not show the message {line}")
+    if not study.stderr:
+        problem("the study of docs/examples/study.jsonl gave no message")
+
+    # The table file shown is one the program reads.
+    shown = re.search(r"^## Table files\n.*?^```\n(.*?)^```$", formats, re.S | re.M)
+    if shown is None:
+        problem("docs/file-formats.md shows no table file")
+    else:
+        with tempfile.TemporaryDirectory() as folder:
+            spectrum = os.path.join(folder, "site.txt")
+            with open(spectrum, "w", encoding="utf-8") as f:
+                f.write(shown.group(1))
+            run(batch, model, "--spectrum", "table:" + spectrum)
 
     # Figures of the built-in example quoted in the prose.
     first = modes[0]
