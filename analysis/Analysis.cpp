@@ -148,6 +148,8 @@ void NormaliseModeShapes(AnalysisState& s) {
 
 int RunStages(AnalysisState& s, matrx2& work, const CalcHooks& hooks) {
     const WarningScope warnings(hooks.warning);
+    if (hooks.stagesStarting)
+        hooks.stagesStarting();
     PrepareSystem(s, work);
     if (hooks.modesListed)
         hooks.modesListed();

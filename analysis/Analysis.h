@@ -27,6 +27,7 @@ void NormaliseModeShapes(AnalysisState& s);
 
 // What a calculation reports to its caller between stages, and where its warnings go.
 struct CalcHooks {
+    std::function<void()> stagesStarting;      // before PrepareSystem: earlier results are about to go
     std::function<void()> modesListed;         // after PrepareSystem: one mode per storey
     std::function<void(int)> rotationsCounted; // after SolveEigen
     WarningSink warning;                       // the solvers' warnings, while the stages run

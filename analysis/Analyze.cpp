@@ -30,8 +30,8 @@ struct AnalysisAccess {
         if ((request.Modal || request.Spectrum) && !result.modal_)
             result.modal_ = ComputeModalProperties(result.state_);
         if (request.Spectrum)
-            result.response_ = ComputeResponseSpectrum(result.state_, *result.modal_, request.Spectrum->spectrum,
-                                                       request.Spectrum->options);
+            result.response_ = ComputeResponseSpectrum(result.state_, *result.modal_,
+                                                       request.Spectrum->spectrum, request.Spectrum->options);
     }
 
     static AnalysisState& State(AnalysisResult& result) { return result.state_; }

@@ -56,7 +56,8 @@ Real ParseCell(const CellText& cellText, int column, int row, char decimalSepara
 }
 
 // Storeys 1..n from the cells, in the calculation's order: rows upwards, in a row the stiffness first.
-std::vector<Storey> ReadStoreys(int n, const CellText& cellText, char decimalSeparator, AnalysisState* inputs) {
+std::vector<Storey> ReadStoreys(int n, const CellText& cellText, char decimalSeparator,
+                                AnalysisState* inputs) {
     std::vector<Storey> storeys(static_cast<std::size_t>(std::max(0, n)));
     for (int i = 1; i <= n; ++i) {
         Storey& storey = storeys[static_cast<std::size_t>(i - 1)];
@@ -100,7 +101,8 @@ Building::Building(std::vector<Storey> storeys, std::string name, UnitSystem uni
     CheckStoreys(storeys_);
 }
 
-Building Building::FromNumbers(std::span<const Real> mass, std::span<const Real> stiffness, std::string name) {
+Building Building::FromNumbers(std::span<const Real> mass, std::span<const Real> stiffness,
+                               std::string name) {
     if (mass.size() != stiffness.size())
         throw Error("The building has " + std::to_string(mass.size()) + " masses and " +
                     std::to_string(stiffness.size()) + " stiffnesses; every storey needs one of each");

@@ -18,10 +18,10 @@ struct AnalysisState;
 // The units the model's numbers are in. The calculation itself is unit-free: a consistent system makes
 // the periods come out in seconds.
 enum class UnitSystem {
-    TonneKilonewtonMetre,   // t, kN, m
-    KilogramNewtonMetre,    // kg, N, m
-    KipInch,                // kip·s²/in, kip, in
-    KipFoot,                // kip·s²/ft, kip, ft
+    TonneKilonewtonMetre, // t, kN, m
+    KilogramNewtonMetre,  // kg, N, m
+    KipInch,              // kip·s²/in, kip, in
+    KipFoot,              // kip·s²/ft, kip, ft
 };
 
 // "t-kN-m", "kg-N-m", "kip-in", "kip-ft".
@@ -84,8 +84,9 @@ private:
 Building ReadBuilding(const ModelTexts& texts, char decimalSeparator, AnalysisState* inputs = nullptr);
 
 // The stage form of ReadBuilding, for a count the caller has checked: reads Stiff and Mass of storeys
-// 1..n from cell texts, rows upwards, in a row the stiffness before the mass. A stiffness that is zero (also a lone decimal separator, or a value too small
-// for a Real) or negative is refused as soon as it is read, with StiffnessMessage and its cell.
+// 1..n from cell texts, rows upwards, in a row the stiffness before the mass. A stiffness that is zero (also
+// a lone decimal separator, or a value too small for a Real) or negative is refused as soon as it is read,
+// with StiffnessMessage and its cell.
 void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator);
 std::string StiffnessMessage(int storey, Real stiffness);
 
