@@ -146,35 +146,10 @@ void NormaliseModeShapes(AnalysisState& s) {
     s.CompletedStoreys = n;
 }
 
-namespace {
-// The cell's value; an error in it names the cell, so that the window can select it.
-Real ParseCell(const CellText& cellText, int column, int row, char decimalSeparator) {
-    try {
-        return ParseReal(cellText(column, row), decimalSeparator);
-    } catch (const Error& e) {
-        throw Error(e.what(), CellLocation{column, row});
-    }
-}
-} // namespace
-
-std::string StiffnessMessage(int storey, Real stiffness) {
-    return "The stiffness of storey " + std::to_string(storey) + " is " +
-           (stiffness == 0.0 ? "0" : "negative") + "; a storey stiffness must be positive";
-}
-
-void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator) {
-    for (int i = 1; i <= s.StoreyCount; ++i) {
-        s.Stiff[i] = ParseCell(cellText, kStiffColumn, i, decimalSeparator);
-        // A storey without stiffness makes the building a mechanism: its periods would come out as
-        // meaningless numbers or floating-point faults far from the cause.
-        if (!(s.Stiff[i] > 0.0))
-            throw Error(StiffnessMessage(i, s.Stiff[i]), CellLocation{kStiffColumn, i});
-        s.Mass[i] = ParseCell(cellText, kMassColumn, i, decimalSeparator);
-    }
-}
-
 int RunStages(AnalysisState& s, matrx2& work, const CalcHooks& hooks) {
     const WarningScope warnings(hooks.warning);
+    if (hooks.stagesStarting)
+        hooks.stagesStarting();
     PrepareSystem(s, work);
     if (hooks.modesListed)
         hooks.modesListed();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AnalysisState.h"
+#include "Building.h"
 
 #include <functional>
 #include <string>
@@ -26,16 +27,11 @@ void NormaliseModeShapes(AnalysisState& s);
 
 // What a calculation reports to its caller between stages, and where its warnings go.
 struct CalcHooks {
+    std::function<void()> stagesStarting;      // before PrepareSystem: earlier results are about to go
     std::function<void()> modesListed;         // after PrepareSystem: one mode per storey
     std::function<void(int)> rotationsCounted; // after SolveEigen
     WarningSink warning;                       // the solvers' warnings, while the stages run
 };
-
-// Reads Stiff and Mass of storeys 1..n from cell texts: rows go upwards, and in a row the stiffness is
-// parsed before the mass. A stiffness that is zero (also a lone decimal separator, or a value too small
-// for a Real) or negative is refused as soon as it is read, with StiffnessMessage and its cell.
-void ParseModelCells(AnalysisState& s, const CellText& cellText, char decimalSeparator);
-std::string StiffnessMessage(int storey, Real stiffness);
 
 // PrepareSystem through NormaliseModeShapes on the parsed model, with hooks.warning installed as the
 // warning sink for their duration; returns the rotation count.

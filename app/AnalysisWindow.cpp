@@ -61,7 +61,7 @@ QBoxLayout* AnalysisWindow::ButtonRow() {
 }
 
 void AnalysisWindow::Follow() {
-    ui::ConnectGuarded(&form_, &TForm1::Calculated, this, &AnalysisWindow::Refresh,
+    ui::ConnectGuarded(&form_.Study(), &Session::ResultsChanged, this, &AnalysisWindow::Refresh,
                        &AnalysisWindow::RefreshFailed);
     ui::Guarded([this] { Refresh(); }, [this](const Error& e) { RefreshFailed(e); });
 }

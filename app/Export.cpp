@@ -65,9 +65,11 @@ std::string PngBytes(const QImage& image) {
     return bytes.toStdString();
 }
 
-void RequireResults() {
-    if (Unit1::State.CompleteStoreys() == 0)
+// The modes of the session's results; refused without results.
+const AnalysisState& RequireResults(const Session& session) {
+    if (!session.Results())
         throw Error(kNoResultsToDraw);
+    return session.Results()->Modes();
 }
 
 } // namespace
@@ -85,9 +87,8 @@ QFileDialog* TForm1::SaveDialog4() {
 }
 
 void TForm1::N13Click() {
-    const AnalysisState& s = Unit1::State;
+    const AnalysisState& s = RequireResults(session_);
     const int position = ComboBox1->currentIndex() + 1;
-    RequireResults();
     if (position < 1 || position > s.CompleteStoreys())
         throw Error(kNoResultsToDraw);
     const std::optional<QString> chosen = ui::RunFileDialog(*SaveDialog3());
@@ -108,8 +109,7 @@ void TForm1::N13Click() {
 }
 
 void TForm1::N14Click() {
-    const AnalysisState& s = Unit1::State;
-    RequireResults();
+    const AnalysisState& s = RequireResults(session_);
     const std::optional<QString> chosen = ui::RunFileDialog(*SaveDialog4());
     if (!chosen)
         return;

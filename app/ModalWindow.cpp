@@ -34,11 +34,14 @@ ModalWindow::ModalWindow(TForm1& form)
 }
 
 void ModalWindow::Refresh() {
-    if (!form_.ResultsCurrent()) {
+    const Session& session = form_.Study();
+    if (!session.ResultsCurrent()) {
         ShowNoResults(QString::fromLatin1(kNoCurrentResults));
         return;
     }
-    ShowProperties(ComputeModalProperties(Unit1::State));
+    AnalysisRequest request;
+    request.Modal = true;
+    ShowProperties(*Analyze(*session.Results(), request).Modal());
 }
 
 void ModalWindow::ClearFigures(const QString& why) {

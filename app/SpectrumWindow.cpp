@@ -295,14 +295,15 @@ SpectrumWindow::Setting SpectrumWindow::ReadSetting() const {
 }
 
 ResponseSpectrumResult SpectrumWindow::Compute(const Setting& setting) const {
-    const AnalysisState& s = Unit1::State;
-    return ComputeResponseSpectrum(s, ComputeModalProperties(s), setting.spectrum, setting.options);
+    AnalysisRequest request;
+    request.Spectrum = &setting;
+    return *Analyze(*form_.Study().Results(), request).Response();
 }
 
 void SpectrumWindow::Apply() {
     // Everything is read and computed before anything changes.
     Setting setting = ReadSetting();
-    if (!form_.ResultsCurrent())
+    if (!form_.Study().ResultsCurrent())
         throw Error(kNoResults);
     const ResponseSpectrumResult result = Compute(setting);
     applied_.emplace(std::move(setting));
@@ -310,7 +311,7 @@ void SpectrumWindow::Apply() {
 }
 
 void SpectrumWindow::Refresh() {
-    if (!form_.ResultsCurrent() || !applied_) {
+    if (!form_.Study().ResultsCurrent() || !applied_) {
         ShowNoResults(QString::fromLatin1(kNoCurrentResults));
         return;
     }

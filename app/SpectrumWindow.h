@@ -5,7 +5,7 @@
 #pragma once
 
 #include "AnalysisWindow.h"
-#include "analysis/ResponseSpectrum.h"
+#include "analysis/Analyze.h"
 
 #include <optional>
 
@@ -75,10 +75,7 @@ protected:
     void ClearFigures(const QString& why) override;
 
 private:
-    struct Setting {
-        Spectrum spectrum;
-        ResponseSpectrumOptions options;
-    };
+    using Setting = SpectrumRequest;
 
     QWidget* MakeParameters();
     QWidget* MakeGbPage();

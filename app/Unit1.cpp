@@ -4,7 +4,7 @@
 #include "SpectrumWindow.h"
 #include "UiSeam.h"
 #include "Widgets.h"
-#include "analysis/Analysis.h"
+#include "analysis/Analyze.h"
 #include "analysis/ModalProperties.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -312,7 +313,8 @@ void TForm1::SpinEdit1Change() {
 // The mode shape table shows every storey of the complete results, however far the storey count has been
 // stepped down since (as the drawing and the status bar do); stepping it up adds empty rows.
 int TForm1::ModeTableStoreys() const {
-    return std::max(Unit1::State.StoreyCount, Unit1::State.CompleteStoreys());
+    const AnalysisResult* results = session_.Results();
+    return std::max(Unit1::State.StoreyCount, results ? results->StoreyCount() : 0);
 }
 
 void TForm1::SizeModeTable() {
@@ -327,6 +329,7 @@ void TForm1::Button2Click() {
     const int n = s.StoreyCount;
     StringGrid1->CommitEdits();
     CalcHooks hooks;
+    hooks.stagesStarting = [this] { session_.BeginCalculation(); };
     hooks.modesListed = [&] {
         const QSignalBlocker block(ComboBox1);
         ComboBox1->clear();
@@ -339,8 +342,9 @@ void TForm1::Button2Click() {
     };
     // Warnings are shown from inside the solver, and the calculation goes on once the box is closed.
     hooks.warning = [](const std::string& message) { ui::ShowMessage(QString::fromStdString(message)); };
-    Calculate(s, GridCells(), separator_, hooks);
-    resultsCurrent_ = true;
+    Building building = ReadBuilding(ModelTexts::FromCells(n, GridCells()), separator_, &s);
+    building.SetName(QFileInfo(session_.ModelPath()).completeBaseName().toStdString());
+    session_.Finish(Analyze(building, {}, hooks, s));
 
     SizeModeTable();
     {
@@ -349,16 +353,16 @@ void TForm1::Button2Click() {
     }
     ShowSelectedMode();
     SetPanelText(kPanelStoreys, QString::number(n));
-    SetPanelText(kPanelFirstPeriod,
-                 Fixed(s.Period[ComboBox1->currentIndex() + 1], kShownDecimals, separator_));
+    SetPanelText(kPanelFirstPeriod, Fixed(session_.Results()->Modes().Period[ComboBox1->currentIndex() + 1],
+                                          kShownDecimals, separator_));
     Q_EMIT Calculated();
 }
 
 void TForm1::CalcFailed(const Error& error) {
-    resultsCurrent_ = false;
+    session_.Fail();
     // A failure once the stages have begun leaves no complete results: every figure of the earlier
     // calculation goes. A cell that does not parse changes no result, and they stay on screen.
-    if (Unit1::State.CompleteStoreys() == 0) {
+    if (!session_.Results()) {
         ComboBox1->clear();
         for (const int panel : {kPanelStoreys, kPanelFirstPeriod, kPanelRotations})
             SetPanelText(panel, QString());
@@ -371,15 +375,16 @@ void TForm1::CalcFailed(const Error& error) {
 }
 
 void TForm1::ShowSelectedMode() {
-    const AnalysisState& s = Unit1::State;
-    const int n = s.CompleteStoreys();
+    const AnalysisResult* results = session_.Results();
+    const int n = results ? results->StoreyCount() : 0;
     const int sel = ComboBox1->currentIndex();
-    // Only a mode of the complete results is shown; otherwise the result displays are empty.
+    // Only a mode of the results is shown; otherwise the result displays are empty.
     const int p = sel >= 0 && sel < n ? sel + 1 : 0;
-    Edit1->setText(p ? Fixed(s.Period[p], kShownDecimals, separator_) : QString());
-    Edit2->setText(p ? Fixed(FrequencyOf(s.Period[p]), kShownDecimals, separator_) : QString());
-    const int e = p ? s.ModeOrder[p] : 0;
-    const ShapeRow row = p ? StoredShape(s, e) : ShapeRow{};
+    const Real period = p ? results->Modes().Period[p] : 0.0;
+    Edit1->setText(p ? Fixed(period, kShownDecimals, separator_) : QString());
+    Edit2->setText(p ? Fixed(FrequencyOf(period), kShownDecimals, separator_) : QString());
+    const int e = p ? results->Modes().ModeOrder[p] : 0;
+    const ShapeRow row = p ? ShownShape(e) : ShapeRow{};
     for (int i = 1; i <= ModeTableStoreys(); ++i)
         StringGrid2->SetCell(1, i,
                              i <= row.storeys ? Fixed(row.shape[i], kShownDecimals, separator_) : QString());
@@ -402,8 +407,15 @@ Canvas& TForm1::Surface() {
 
 void TForm1::ShowBitmap() { Image1->setPixmap(QPixmap::fromImage(bitmap_)); }
 
+ShapeRow TForm1::ShownShape(int eigenIndex) const {
+    const AnalysisResult* results = session_.Results();
+    if (!results)
+        return StoredShape(AnalysisState{}, eigenIndex); // the all-zero row
+    return StoredShape(results->Modes(), eigenIndex);
+}
+
 void TForm1::DrawModeShape(int eigenIndex) {
-    const ShapeRow row = StoredShape(Unit1::State, eigenIndex);
+    const ShapeRow row = ShownShape(eigenIndex);
     Paint([&](Canvas& canvas) { DrawStaticShape(canvas, row.shape, row.storeys); });
 }
 
@@ -412,8 +424,9 @@ void TForm1::DrawAnimationFrame() {
     anim.Step();
     // With no mode selected, position 0 names eigen index 0, whose shape row is all zeros.
     const int sel = ComboBox1->currentIndex();
-    const int e = Unit1::State.ModeOrder[std::clamp(sel + 1, 0, MaxStoreys)];
-    const ShapeRow row = StoredShape(Unit1::State, e);
+    const AnalysisResult* results = session_.Results();
+    const int e = results ? results->Modes().ModeOrder[std::clamp(sel + 1, 0, MaxStoreys)] : 0;
+    const ShapeRow row = ShownShape(e);
     Paint([&](Canvas& canvas) { DrawAnimationShape(canvas, row.shape, row.storeys, anim.AnimAmplitude); });
 }
 
@@ -471,6 +484,7 @@ void TForm1::OpenModelFile(const QString& path) {
         ~Mirror() { form->MirrorLines(); }
     } mirror{this};
     ShowModel(LoadModel(path.toStdString(), lines_));
+    session_.SetModelPath(path);
     modelEdited_ = false;
 }
 
@@ -482,6 +496,7 @@ bool TForm1::SaveModelWithDialog() {
         return false;
     StringGrid1->CommitEdits();
     SaveModel(path->toStdString(), lines_, SpinEdit1->value(), GridCells());
+    session_.SetModelPath(*path);
     MirrorLines();
     modelEdited_ = false;
     return true;
@@ -489,12 +504,12 @@ bool TForm1::SaveModelWithDialog() {
 
 void TForm1::N4Click() {
     // Refused before a file name is asked for.
-    if (Unit1::State.CompleteStoreys() == 0)
+    if (!session_.Results())
         throw Error(kNoCompleteResults);
     const std::optional<QString> path = ui::RunFileDialog(*SaveDialog2());
     if (!path)
         return;
-    SaveResults(path->toStdString(), lines_, Unit1::State, separator_);
+    SaveResults(path->toStdString(), lines_, session_.Results()->Modes(), separator_);
     MirrorLines();
 }
 

@@ -2,6 +2,7 @@
 // animation, and the menu commands.
 #pragma once
 
+#include "Session.h"
 #include "analysis/AnalysisState.h"
 #include "files/LineList.h"
 #include "plot/ModePlot.h"
@@ -58,6 +59,8 @@ public:
     void Button3Click();
     void Timer1Timer();
     void DrawModeShape(int eigenIndex);
+    // The normalised shape of a mode of the session's results; none without results.
+    ShapeRow ShownShape(int eigenIndex) const;
     void DrawAnimationFrame();
     void N3Click();
     void N4Click();
@@ -73,9 +76,12 @@ public:
 
     QString PanelText(int index) const;
 
+    // The building, its results and the model file; what every view of the window reads.
+    Session& Study() { return session_; }
+    const Session& Study() const { return session_; }
     // Whether the last Calc ran to its end. After a failed one the analysis state may hold masses of the
     // new input beside results of the old (a cell that does not parse stops the reading half-way).
-    bool ResultsCurrent() const { return resultsCurrent_; }
+    bool ResultsCurrent() const { return session_.ResultsCurrent(); }
 
     // Sets the storey count to the model's and writes its texts into the input grid.
     void ShowModel(const ModelTexts& model);
@@ -186,7 +192,7 @@ private:
     bool shown_ = false;
     bool modelEdited_ = false;
     std::optional<QString> pendingModel_;
-    bool resultsCurrent_ = false;
+    Session session_;
     ModalWindow* modalWindow_ = nullptr;
     SpectrumWindow* spectrumWindow_ = nullptr;
 };

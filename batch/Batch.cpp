@@ -4,7 +4,7 @@
 #include "Json.h"
 #include "OrderedRun.h"
 #include "Results.h"
-#include "analysis/Analysis.h"
+#include "analysis/Analyze.h"
 #include "files/AtomicFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
@@ -131,17 +131,14 @@ std::string MessageOf(const std::exception& e) {
     return e.what();
 }
 
-ModelResults CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
-                            const std::string& label, bool modal, const SpectrumRequest* spectrum) {
-    ModelResults results;
-    results.state.StoreyCount = model.Storeys();
+AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
+                              const std::string& label, bool modal, const SpectrumRequest* spectrum) {
     CalcHooks hooks;
     hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
-    hooks.rotationsCounted = [&](int rotations) { results.rotations = rotations; };
-    Calculate(results.state, CellsOf(model), decimalSeparator, hooks);
-    if (modal)
-        AddModalResults(results, spectrum);
-    return results;
+    AnalysisRequest request;
+    request.Modal = modal;
+    request.Spectrum = modal ? spectrum : nullptr;
+    return Analyze(ReadBuilding(model, decimalSeparator), request, hooks);
 }
 
 enum class Format { Out, Json, Csv, StoreysCsv, Sheet };
@@ -160,22 +157,22 @@ struct Outcome {
     bool failed = false;
 };
 
-std::string FormatText(const Target& target, const ModelResults& results, char decimalSeparator) {
+std::string FormatText(const Target& target, const AnalysisResult& results, char decimalSeparator) {
     switch (target.format) {
     case Format::Out: {
         LineList lines;
-        FillResults(lines, results.state, decimalSeparator);
+        FillResults(lines, results.Modes(), decimalSeparator);
         return lines.Text();
     }
     case Format::Json:
         return DumpJson(ResultJson(results), 2) + "\n";
     case Format::Csv:
-        return ModesCsv(*results.modal);
+        return ModesCsv(*results.Modal());
     case Format::StoreysCsv:
         // On standard output the storey table follows the mode table after an empty line.
-        return (target.path == "-" ? "\r\n" : "") + StoreysCsv(*results.response);
+        return (target.path == "-" ? "\r\n" : "") + StoreysCsv(*results.Response());
     case Format::Sheet:
-        return ModeSheetSvg(results.state, decimalSeparator);
+        return ModeSheetSvg(results.Modes(), decimalSeparator);
     }
     return {};
 }
@@ -449,7 +446,7 @@ private:
         try {
             LineList lines;
             const ModelTexts texts = LoadModel(model, lines);
-            const ModelResults results =
+            const AnalysisResult results =
                 CalculateModel(texts, separator_, outcome.messages, model, modal_, spectrum_);
             // Every text is made before the first is saved: a failed calculation writes nothing.
             std::vector<std::string> files;
@@ -480,7 +477,7 @@ private:
                 throw Error("the line is longer than " + std::to_string(kMaxJsonLine) + " bytes");
             const JsonModel model = ReadJsonModel(text, separator_, name);
             outcome.label = label();
-            const ModelResults results =
+            const AnalysisResult results =
                 CalculateModel(model.texts, separator_, outcome.messages, outcome.label, true, spectrum_);
             nlohmann::ordered_json line;
             line["name"] = *model.name;

@@ -82,18 +82,11 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
     return SpectrumRequest{std::move(spectrum), settings};
 }
 
-void AddModalResults(ModelResults& results, const SpectrumRequest* spectrum) {
-    results.modal = ComputeModalProperties(results.state);
-    if (spectrum)
-        results.response =
-            ComputeResponseSpectrum(results.state, *results.modal, spectrum->spectrum, spectrum->options);
-}
-
-ordered_json ResultJson(const ModelResults& results) {
-    const ModalProperties& modal = *results.modal;
+ordered_json ResultJson(const AnalysisResult& results) {
+    const ModalProperties& modal = *results.Modal();
     ordered_json json;
     json["storeys"] = modal.Storeys;
-    json["rotations"] = results.rotations;
+    json["rotations"] = results.Rotations();
     json["total_mass"] = modal.TotalMass;
     json["modes_for_90_percent"] = modal.ModesForRequiredMass;
     auto& modes = json["modes"] = ordered_json::array();
@@ -111,8 +104,8 @@ ordered_json ResultJson(const ModelResults& results) {
         for (int i = 1; i <= modal.Storeys; ++i)
             shape.push_back(m.Shape[static_cast<std::size_t>(i)]);
     }
-    if (results.response) {
-        const ResponseSpectrumResult& r = *results.response;
+    if (results.Response()) {
+        const ResponseSpectrumResult& r = *results.Response();
         ordered_json& rs = json["response_spectrum"];
         rs["spectrum"] = r.SpectrumDescription;
         rs["damping"] = r.Options.Damping;
