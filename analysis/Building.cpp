@@ -80,12 +80,14 @@ std::vector<Storey> ReadStoreys(int n, const CellText& cellText, char decimalSep
 std::string_view UnitSystemName(UnitSystem units) { return InfoOf(units).name; }
 
 UnitSystem ParseUnitSystem(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto sameLetters = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+            return std::tolower(x) == std::tolower(y);
+        });
+    };
     std::string names;
     for (const UnitSystemInfo& info : kUnitSystems) {
-        if (lower == info.name)
+        if (sameLetters(name, info.name))
             return info.units;
         names += (names.empty() ? "" : ", ") + std::string(info.name);
     }

@@ -39,9 +39,12 @@ protected:
             dialogs.push_back(dialog.objectName());
             if (answers.empty())
                 return std::nullopt;
-            std::optional<QString> answer = answers.front();
+            // Taken apart: GCC 12 at -O2 mistakes a copy of the optional for an uninitialised one in some
+            // test files.
+            const bool chosen = answers.front().has_value();
+            const QString name = answers.front().value_or(QString());
             answers.pop_front();
-            return answer;
+            return chosen ? std::optional<QString>(name) : std::nullopt;
         };
         // Unless a test says otherwise, a changed model is discarded.
         ui::TestHooks().question = [this](const QString& text) {
