@@ -8,6 +8,7 @@
 #include "files/AtomicFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
+#include "files/ResultTables.h"
 #include "plot/ModeSheet.h"
 
 #include <filesystem>
@@ -170,10 +171,10 @@ std::string FormatText(const Target& target, const ModelResults& results, char d
     case Format::Json:
         return DumpJson(ResultJson(results), 2) + "\n";
     case Format::Csv:
-        return ModesCsv(*results.modal);
+        return ModalPropertiesCsv(*results.modal);
     case Format::StoreysCsv:
         // On standard output the storey table follows the mode table after an empty line.
-        return (target.path == "-" ? "\r\n" : "") + StoreysCsv(*results.response);
+        return (target.path == "-" ? "\r\n" : "") + StoreyResponseCsv(*results.response);
     case Format::Sheet:
         return ModeSheetSvg(results.state, decimalSeparator);
     }

@@ -1,14 +1,16 @@
 // What a model's calculation gives in the batch tool's formats: the modal properties and, with a
-// spectrum, the response-spectrum analysis, as JSON and as CSV tables.
+// spectrum, the response-spectrum analysis, as JSON (the CSV tables are files/ResultTables.h's).
 #pragma once
 
 #include "CommandLine.h"
 #include "analysis/ResponseSpectrum.h"
+#include "analysis/Table.h"
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace modeshape {
 
@@ -35,9 +37,10 @@ void AddModalResults(ModelResults& results, const SpectrumRequest* spectrum);
 // The object --json writes (modal properties required).
 nlohmann::ordered_json ResultJson(const ModelResults& results);
 
-// One row per mode after a header line, the JSON's columns less the shapes; CR LF line ends.
-std::string ModesCsv(const ModalProperties& modal);
-// One row per storey (force, shear, displacement, drift) after a header line.
-std::string StoreysCsv(const ResponseSpectrumResult& response);
+// A table as JSON: an array with an object per row, its members the columns' keys in order; counts are
+// integers, everything else doubles.
+nlohmann::ordered_json TableJson(const Table& table);
+// The values of the column `key` of every row, as an array.
+nlohmann::ordered_json ColumnJson(const Table& table, std::string_view key);
 
 } // namespace modeshape
