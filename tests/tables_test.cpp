@@ -180,5 +180,23 @@ TEST(ResultTablesTest, TheBatchJsonRowsAreTheTablesRows) {
         "0.0015}]");
 }
 
+TEST(QuantityTest, EveryKindHasItsOwnName) {
+    const std::pair<Quantity, const char*> names[] = {
+        {Quantity::None, "none"},
+        {Quantity::Count, "count"},
+        {Quantity::Time, "time"},
+        {Quantity::Frequency, "frequency"},
+        {Quantity::CircularFrequency, "circular_frequency"},
+        {Quantity::Mass, "mass"},
+        {Quantity::Force, "force"},
+        {Quantity::Length, "length"},
+        {Quantity::Acceleration, "acceleration"},
+        {Quantity::Ratio, "ratio"},
+        {Quantity::GravityRatio, "gravity_ratio"},
+    };
+    for (const auto& [quantity, name] : names)
+        EXPECT_EQ(QuantityName(quantity), name);
+}
+
 } // namespace
 } // namespace modeshape::test
