@@ -10,16 +10,6 @@
 
 namespace modeshape {
 
-namespace {
-
-// Decimals as the result file writes periods and shapes; masses as the model gives them; percentages
-// to a hundredth.
-constexpr int kTimeDecimals = 7;
-constexpr int kMassDecimals = 3;
-constexpr int kPercentDecimals = 2;
-
-} // namespace
-
 ModalWindow::ModalWindow(TForm1& form)
     : AnalysisWindow(form, "ModalWindow", QStringLiteral("Modal Properties"), "ModalCsvDialog") {
     Chart = new MassRatioChart(this);
@@ -54,26 +44,13 @@ std::string ModalWindow::Csv() const { return ModalPropertiesCsv(*shown_); }
 void ModalWindow::ShowProperties(const ModalProperties& mp) {
     const char sep = Separator();
     const auto fixed = [sep](double v, int decimals) { return FixedText(v, decimals, sep); };
-    QList<QStringList> rows;
     QVector<double> ratios;
     QVector<double> cumulative;
     for (const ModeProperties& m : mp.Modes) {
-        rows << QStringList{QString::number(m.Mode),
-                            fixed(m.Period, kTimeDecimals),
-                            fixed(m.Frequency, kTimeDecimals),
-                            fixed(m.CircularFrequency, kTimeDecimals),
-                            fixed(m.Participation, kTimeDecimals),
-                            fixed(m.EffectiveMass, kMassDecimals),
-                            fixed(100.0 * m.MassRatio, kPercentDecimals),
-                            fixed(100.0 * m.CumulativeRatio, kPercentDecimals)};
         ratios << m.MassRatio;
         cumulative << m.CumulativeRatio;
     }
-    Table->SetContents({QStringLiteral("Mode"), QStringLiteral("Period T (s)"),
-                        QStringLiteral("Frequency f (Hz)"), QStringLiteral("ω (rad/s)"), QStringLiteral("Γ"),
-                        QStringLiteral("Effective mass"), QStringLiteral("Ratio (%)"),
-                        QStringLiteral("Cumulative (%)")},
-                       rows);
+    Table->SetTable(ModalPropertiesTable(mp), sep);
     const QString required = fixed(100.0 * kRequiredMassRatio, 0) + QStringLiteral(" %");
     QString reach;
     if (mp.ModesForRequiredMass > 0) {

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStringList>
 
 namespace modeshape {
 
@@ -16,16 +17,20 @@ ResultTable::ResultTable(QWidget* parent) : QTableWidget(parent) {
     setWordWrap(false);
 }
 
-void ResultTable::SetContents(const QStringList& header, const QList<QStringList>& rows) {
+void ResultTable::SetTable(const Table& table, char decimalSeparator, const UnitLookup& units) {
+    const ShownTable shown = ShownTexts(table, decimalSeparator, units);
     clearContents();
+    QStringList header;
+    for (const std::string& text : shown.header)
+        header << QString::fromStdString(text);
     setColumnCount(static_cast<int>(header.size()));
     setHorizontalHeaderLabels(header);
-    setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size() && c < header.size(); ++c) {
-            auto* item = new QTableWidgetItem(rows[r][c]);
+    setRowCount(static_cast<int>(shown.rows.size()));
+    for (std::size_t r = 0; r < shown.rows.size(); ++r)
+        for (std::size_t c = 0; c < shown.rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(shown.rows[r][c]));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            setItem(r, c, item);
+            setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
 }
 

@@ -1,7 +1,8 @@
 // The analysis windows' table of results: read-only, copied whole to the clipboard as tab-separated text.
 #pragma once
 
-#include <QStringList>
+#include "analysis/Table.h"
+
 #include <QTableWidget>
 
 namespace modeshape {
@@ -11,13 +12,13 @@ class ResultTable : public QTableWidget {
 public:
     explicit ResultTable(QWidget* parent);
 
-    // Replaces the header and the rows; every row has one text per header column. Numbers are aligned right.
-    void SetContents(const QStringList& header, const QList<QStringList>& rows);
+    // Replaces the header and the rows with the table as ShownTexts gives it; numbers are aligned right.
+    void SetTable(const Table& table, char decimalSeparator, const UnitLookup& units = {});
     // Drops the rows and keeps the header.
     void ClearRows();
 
-    // The header row and every row, one line each, the cells separated by tabs: it pastes into a
-    // spreadsheet as a table.
+    // The header row and every row, one line each, the cells as the table shows them separated by tabs:
+    // it pastes into a spreadsheet as a table.
     QString TabSeparated() const;
     // Puts TabSeparated() on the clipboard.
     void Copy() const;

@@ -25,9 +25,6 @@ namespace modeshape {
 
 namespace {
 
-// Forces and shears to a hundredth, displacements and drifts to a millionth (of a metre for metres).
-constexpr int kForceDecimals = 2;
-constexpr int kDisplacementDecimals = 6;
 constexpr int kTableDecimals = 2; // as the code's tables give alpha_max and Tg
 
 // The spectrum is drawn up to a quarter beyond the longest period, over 4 s at least, and never beyond
@@ -330,18 +327,10 @@ std::string SpectrumWindow::Csv() const { return StoreyResponseCsv(*shown_); }
 void SpectrumWindow::ShowResult(const ResponseSpectrumResult& result, const Spectrum& spectrum) {
     const char sep = Separator();
     const auto fixed = [sep](double v, int decimals) { return FixedText(v, decimals, sep); };
-    QList<QStringList> rows;
     QVector<double> shears;
-    for (int i = 1; i <= result.Storeys; ++i) {
-        rows << QStringList{QString::number(i), fixed(result.Force[i], kForceDecimals),
-                            fixed(result.Shear[i], kForceDecimals),
-                            fixed(result.Displacement[i], kDisplacementDecimals),
-                            fixed(result.Drift[i], kDisplacementDecimals)};
+    for (int i = 1; i <= result.Storeys; ++i)
         shears << result.Shear[i];
-    }
-    Table->SetContents({QStringLiteral("Storey"), QStringLiteral("Force"), QStringLiteral("Shear"),
-                        QStringLiteral("Displacement"), QStringLiteral("Drift")},
-                       rows);
+    Table->SetTable(StoreyResponseTable(result), sep);
     BaseShear->setText(fixed(result.BaseShear, kForceDecimals));
     Summary->setText(QStringLiteral("%1 (%2), %3 combination of %4 modes, ζ %5, g %6, scale %7")
                          .arg(FromView(spectrum.Code()), QString::fromStdString(result.SpectrumDescription),

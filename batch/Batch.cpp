@@ -8,6 +8,7 @@
 #include "files/AtomicFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
+#include "files/ResultTables.h"
 #include "plot/ModeSheet.h"
 
 #include <filesystem>
@@ -167,10 +168,10 @@ std::string FormatText(const Target& target, const AnalysisResult& results, char
     case Format::Json:
         return DumpJson(ResultJson(results), 2) + "\n";
     case Format::Csv:
-        return ModesCsv(*results.Modal());
+        return ModalPropertiesCsv(*results.Modal());
     case Format::StoreysCsv:
         // On standard output the storey table follows the mode table after an empty line.
-        return (target.path == "-" ? "\r\n" : "") + StoreysCsv(*results.Response());
+        return (target.path == "-" ? "\r\n" : "") + StoreyResponseCsv(*results.Response());
     case Format::Sheet:
         return ModeSheetSvg(results.Modes(), decimalSeparator);
     }

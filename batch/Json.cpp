@@ -1,7 +1,7 @@
 #include "Json.h"
 
 #include "analysis/AnalysisState.h"
-#include "numeric/Conversions.h"
+#include "analysis/Table.h"
 #include "numeric/Error.h"
 
 #include <cmath>
@@ -215,11 +215,7 @@ void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, st
 std::string JsonNumber(double value) {
     if (!std::isfinite(value))
         return "null";
-    std::string text = FormatShortest(value);
-    // 2.0 stays a number with a fraction, as every reader of a double expects it.
-    if (text.find_first_of(".e") == std::string::npos)
-        text += ".0";
-    return text;
+    return FormatFraction(value);
 }
 
 JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name) {

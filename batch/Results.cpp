@@ -1,12 +1,13 @@
 #include "Results.h"
 
 #include "Json.h"
+#include "analysis/Tables.h"
 #include "files/AtomicFile.h"
-#include "numeric/Conversions.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <variant>
 
 namespace modeshape {
 
@@ -38,8 +39,6 @@ std::string Lower(std::string_view text) {
                    [](unsigned char c) { return std::tolower(c); });
     return lower;
 }
-
-std::string CsvNumber(Real value) { return JsonNumber(value); }
 
 } // namespace
 
@@ -82,30 +81,48 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
     return SpectrumRequest{std::move(spectrum), settings};
 }
 
+ordered_json TableJson(const Table& table) {
+    ordered_json rows = ordered_json::array();
+    for (const std::vector<TableValue>& values : table.rows) {
+        ordered_json& row = rows.emplace_back(ordered_json::object());
+        for (std::size_t c = 0; c < values.size(); ++c)
+            std::visit([&](auto value) { row[std::string(table.columns[c].key)] = value; }, values[c]);
+    }
+    return rows;
+}
+
+ordered_json ColumnJson(const Table& table, std::string_view key) {
+    const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                     [&](const Column& c) { return c.key == key; });
+    if (column == table.columns.end())
+        throw Error("the table has no column \"" + std::string(key) + "\"");
+    const auto c = static_cast<std::size_t>(column - table.columns.begin());
+    ordered_json values = ordered_json::array();
+    for (const std::vector<TableValue>& row : table.rows)
+        std::visit([&](auto value) { values.push_back(value); }, row[c]);
+    return values;
+}
+
 ordered_json ResultJson(const AnalysisResult& results) {
-    const ModalProperties& modal = *results.Modal();
+    return ResultJson(results.Rotations(), *results.Modal(),
+                      results.Response() ? &*results.Response() : nullptr);
+}
+
+ordered_json ResultJson(int rotations, const ModalProperties& modal, const ResponseSpectrumResult* response) {
     ordered_json json;
     json["storeys"] = modal.Storeys;
-    json["rotations"] = results.Rotations();
+    json["rotations"] = rotations;
     json["total_mass"] = modal.TotalMass;
     json["modes_for_90_percent"] = modal.ModesForRequiredMass;
-    auto& modes = json["modes"] = ordered_json::array();
-    for (const ModeProperties& m : modal.Modes) {
-        ordered_json& mode = modes.emplace_back();
-        mode["mode"] = m.Mode;
-        mode["period"] = m.Period;
-        mode["frequency"] = m.Frequency;
-        mode["circular_frequency"] = m.CircularFrequency;
-        mode["participation_factor"] = m.Participation;
-        mode["effective_mass"] = m.EffectiveMass;
-        mode["mass_ratio"] = m.MassRatio;
-        mode["cumulative_mass_ratio"] = m.CumulativeRatio;
-        auto& shape = mode["shape"] = ordered_json::array();
+    // Each mode's columns, then its shape.
+    ordered_json& modes = json["modes"] = TableJson(ModalPropertiesTable(modal));
+    for (std::size_t p = 0; p < modal.Modes.size(); ++p) {
+        auto& shape = modes[p]["shape"] = ordered_json::array();
         for (int i = 1; i <= modal.Storeys; ++i)
-            shape.push_back(m.Shape[static_cast<std::size_t>(i)]);
+            shape.push_back(modal.Modes[p].Shape[static_cast<std::size_t>(i)]);
     }
-    if (results.Response()) {
-        const ResponseSpectrumResult& r = *results.Response();
+    if (response) {
+        const ResponseSpectrumResult& r = *response;
         ordered_json& rs = json["response_spectrum"];
         rs["spectrum"] = r.SpectrumDescription;
         rs["damping"] = r.Options.Damping;
@@ -113,46 +130,10 @@ ordered_json ResultJson(const AnalysisResult& results) {
         rs["scale"] = r.Options.Scale;
         rs["combination"] = Lower(CombinationName(r.Options.Combination));
         rs["base_shear"] = r.BaseShear;
-        auto& modal_shear = rs["modal_base_shear"] = ordered_json::array();
-        for (const ModeResponse& m : r.Modes)
-            modal_shear.push_back(m.BaseShear);
-        auto& storeys = rs["storeys"] = ordered_json::array();
-        for (int i = 1; i <= r.Storeys; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            storeys.push_back(ordered_json{{"storey", i},
-                                           {"force", r.Force[k]},
-                                           {"shear", r.Shear[k]},
-                                           {"displacement", r.Displacement[k]},
-                                           {"drift", r.Drift[k]}});
-        }
+        rs["modal_base_shear"] = ColumnJson(SpectrumModeTable(r), "base_shear");
+        rs["storeys"] = TableJson(StoreyResponseTable(r));
     }
     return json;
-}
-
-std::string ModesCsv(const ModalProperties& modal) {
-    std::string csv =
-        "mode,period,frequency,circular_frequency,participation_factor,effective_mass,mass_ratio,"
-        "cumulative_mass_ratio\r\n";
-    for (const ModeProperties& m : modal.Modes) {
-        csv += std::to_string(m.Mode);
-        for (const Real value : {m.Period, m.Frequency, m.CircularFrequency, m.Participation, m.EffectiveMass,
-                                 m.MassRatio, m.CumulativeRatio})
-            csv.append(",").append(CsvNumber(value));
-        csv += "\r\n";
-    }
-    return csv;
-}
-
-std::string StoreysCsv(const ResponseSpectrumResult& r) {
-    std::string csv = "storey,force,shear,displacement,drift\r\n";
-    for (int i = 1; i <= r.Storeys; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        csv += std::to_string(i);
-        for (const Real value : {r.Force[k], r.Shear[k], r.Displacement[k], r.Drift[k]})
-            csv.append(",").append(CsvNumber(value));
-        csv += "\r\n";
-    }
-    return csv;
 }
 
 } // namespace modeshape

@@ -1,14 +1,16 @@
 // What a model's calculation gives in the batch tool's formats: the modal properties and, with a
-// spectrum, the response-spectrum analysis, as JSON and as CSV tables.
+// spectrum, the response-spectrum analysis, as JSON (the CSV tables are files/ResultTables.h's).
 #pragma once
 
 #include "CommandLine.h"
 #include "analysis/Analyze.h"
+#include "analysis/Table.h"
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace modeshape {
 
@@ -18,10 +20,14 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options);
 
 // The object --json writes (modal properties required).
 nlohmann::ordered_json ResultJson(const AnalysisResult& results);
+// The same from its parts; `response` may be null.
+nlohmann::ordered_json ResultJson(int rotations, const ModalProperties& modal,
+                                  const ResponseSpectrumResult* response);
 
-// One row per mode after a header line, the JSON's columns less the shapes; CR LF line ends.
-std::string ModesCsv(const ModalProperties& modal);
-// One row per storey (force, shear, displacement, drift) after a header line.
-std::string StoreysCsv(const ResponseSpectrumResult& response);
+// A table as JSON: an array with an object per row, its members the columns' keys in order; counts are
+// integers, everything else doubles.
+nlohmann::ordered_json TableJson(const Table& table);
+// The values of the column `key` of every row, as an array.
+nlohmann::ordered_json ColumnJson(const Table& table, std::string_view key);
 
 } // namespace modeshape

@@ -1,21 +1,21 @@
-// The per-mode table of the modal properties and the storey table of a response-spectrum analysis as CSV:
-// comma-separated, a header line of column names, CR LF line ends, every number in the shortest text
-// that reads back to the same double ('.' as the decimal separator, whatever the locale). The column
-// names are those of the batch tool's JSON; ratios are fractions, not percent.
+// Result tables as CSV, the one form the window's Save as CSV… and the batch tool's --csv both write:
+// comma-separated, a header line of the columns' keys (the names the batch tool's JSON uses), CR LF line
+// ends, counts in decimal digits and every other number as FormatFraction writes it (the shortest text
+// that reads back to the same double, '.' whatever the locale, ".0" after an integer). Ratios are
+// fractions, not percent.
 #pragma once
 
-#include "analysis/ModalProperties.h"
-#include "analysis/ResponseSpectrum.h"
+#include "analysis/Tables.h"
 
 #include <string>
 
 namespace modeshape {
 
-// mode,period,frequency,circular_frequency,participation_factor,effective_mass,mass_ratio,
-// cumulative_mass_ratio; one line per mode, longest period first.
-std::string ModalPropertiesCsv(const ModalProperties& mp);
+std::string TableCsv(const Table& table);
 
-// storey,force,shear,displacement,drift; one line per storey, storey 1 (the bottom) first.
+// TableCsv of ModalPropertiesTable(mp).
+std::string ModalPropertiesCsv(const ModalProperties& mp);
+// TableCsv of StoreyResponseTable(result).
 std::string StoreyResponseCsv(const ResponseSpectrumResult& result);
 
 } // namespace modeshape

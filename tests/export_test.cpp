@@ -1,12 +1,17 @@
-// Pictures out of the program: the SVG documents parsed as XML, the PNG pictures decoded, the window's
-// export commands answered through the dialog seam.
+// What the program exports: the pictures (the SVG documents parsed as XML, the PNG pictures decoded) and
+// the analysis windows' tables as CSV, held to what modeshape-batch writes for the same model file; the
+// window's commands answered through the dialog seam.
 #include "AppFixture.h"
 #include "analysis/Analysis.h"
+#include "app/ModalWindow.h"
+#include "app/SpectrumWindow.h"
 #include "files_support.h"
 #include "plot/ModePlot.h"
 #include "plot/ModeSheet.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QProcess>
 #include <QXmlStreamReader>
 
 #include <map>
@@ -14,6 +19,9 @@
 
 #ifndef MODESHAPE_SOURCE_DIR
 #error "MODESHAPE_SOURCE_DIR must name the source folder"
+#endif
+#ifndef MODESHAPE_BATCH_EXE
+#error "MODESHAPE_BATCH_EXE must name the batch tool"
 #endif
 
 namespace modeshape::test {
@@ -319,6 +327,88 @@ TEST_F(ExportTest, WithoutCompleteResultsExportsRefuseBeforeTheDialog) {
     EXPECT_EQ(errors[0], "There are no complete results to draw; run Calc first.");
     EXPECT_EQ(errors[1], errors[0]);
     EXPECT_TRUE(folder.Names().empty());
+}
+
+// Save as CSV… and modeshape-batch --csv: one renderer, so the same bytes.
+class TableExportTest : public AppTest {
+protected:
+    // Opens the model file in the window through File > Open and runs Calc.
+    void OpenAndCalculate(const std::string& model) {
+        answers.push_back(QString::fromStdString(model));
+        form->N6->trigger();
+        form->Button2->click();
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+        ASSERT_TRUE(form->ResultsCurrent());
+    }
+
+    // The file the window's Save as CSV… writes, answered with `path`.
+    std::string SavedByWindow(AnalysisWindow& window, const std::string& path) {
+        answers.push_back(QString::fromStdString(path));
+        window.SaveButton->click();
+        EXPECT_TRUE(errors.empty());
+        return ReadBytes(path);
+    }
+
+    static int RunBatchTool(const QStringList& args) {
+        QProcess batch;
+        batch.setProcessChannelMode(QProcess::ForwardedChannels);
+        batch.start(QStringLiteral(MODESHAPE_BATCH_EXE), args);
+        if (!batch.waitForFinished(-1))
+            return -1;
+        return batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1;
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(TableExportTest, TheModalTableIsTheBatchToolsCsv) {
+    for (const char* example : {"two-storey", "twelve-storey"}) {
+        SCOPED_TRACE(example);
+        const std::string model = folder / (std::string(example) + ".dat");
+        WriteBytes(model, ReadBytes(MODESHAPE_SOURCE_DIR "/docs/examples/" + std::string(example) + ".dat"));
+        Open();
+        OpenAndCalculate(model);
+        form->N11->trigger();
+        ASSERT_NE(form->ModalForm(), nullptr);
+        const std::string saved = SavedByWindow(*form->ModalForm(), folder / "window.csv");
+
+        ASSERT_EQ(RunBatchTool({"--csv", QString::fromStdString(model)}), 0);
+        EXPECT_EQ(saved, ReadBytes(folder / (std::string(example) + ".csv")));
+        form.reset();
+    }
+    // The user guide's example is what both write.
+    EXPECT_EQ(ReadBytes(folder / "two-storey.csv"),
+              ReadBytes(MODESHAPE_SOURCE_DIR "/docs/examples/two-storey.csv"));
+}
+
+TEST_F(TableExportTest, TheStoreyTableIsTheBatchToolsStoreyCsv) {
+    const std::string model = folder / "example.dat";
+    WriteBytes(model, ReadBytes(MODESHAPE_SOURCE_DIR "/docs/examples/twelve-storey.dat"));
+    Open();
+    OpenAndCalculate(model);
+    form->N12->trigger();
+    SpectrumWindow* window = form->SpectrumForm();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Shown());
+    // The window's defaults, and an SRSS combination after Apply.
+    const struct {
+        const char* combination;
+        bool apply;
+    } cases[] = {{"cqc", false}, {"srss", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.combination);
+        if (c.apply) {
+            window->Combination->setCurrentIndex(
+                window->Combination->findText(QString::fromLatin1(c.combination).toUpper()));
+            window->ApplyButton->click();
+            ASSERT_TRUE(errors.empty());
+        }
+        const std::string saved = SavedByWindow(*window, folder / "window.csv");
+        ASSERT_EQ(RunBatchTool({"--csv", "--spectrum", "gb50011:alpha_max=0.08,tg=0.35", "--damping", "0.05",
+                                "--combination", c.combination, QString::fromStdString(model)}),
+                  0);
+        EXPECT_EQ(saved, ReadBytes(folder / "example.storeys.csv"));
+    }
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+// The program's result tables, each described once: the modal properties per mode, and of a
+// response-spectrum analysis the combined response per storey and the spectrum's values per mode. Every
+// output (files, window, clipboard, report) renders these descriptions.
+#pragma once
+
+#include "ModalProperties.h"
+#include "ResponseSpectrum.h"
+#include "Table.h"
+
+namespace modeshape {
+
+// The window's decimals: periods as the result file writes them, masses as the model gives them,
+// percentages to a hundredth, forces to a hundredth, displacements to a millionth (of a metre for metres).
+inline constexpr int kTimeDecimals = 7;
+inline constexpr int kMassDecimals = 3;
+inline constexpr int kPercentDecimals = 2;
+inline constexpr int kForceDecimals = 2;
+inline constexpr int kDisplacementDecimals = 6;
+inline constexpr int kSpectrumDecimals = 4;
+
+// Storey `storey` (1 = the bottom) of a response.
+struct StoreyRow {
+    const ResponseSpectrumResult* result = nullptr;
+    int storey = 0;
+};
+
+// mode, period, frequency, circular_frequency, participation_factor, effective_mass, mass_ratio,
+// cumulative_mass_ratio.
+const TableDescription<ModeProperties>& ModalPropertiesColumns();
+// storey, force, shear, displacement, drift.
+const TableDescription<StoreyRow>& StoreyResponseColumns();
+// mode, period, spectral_value (S(T), a fraction of g), acceleration (Sa), base_shear.
+const TableDescription<ModeResponse>& SpectrumModeColumns();
+
+// One row per mode, longest period first.
+Table ModalPropertiesTable(const ModalProperties& mp);
+// One row per storey, storey 1 first.
+Table StoreyResponseTable(const ResponseSpectrumResult& result);
+// One row per mode, longest period first.
+Table SpectrumModeTable(const ResponseSpectrumResult& result);
+
+} // namespace modeshape
