@@ -41,12 +41,12 @@ constexpr std::array<ParameterDescription, 3> kParameters = {{
 
 } // namespace
 
-const CodeDescription kAsce7 = {.Kind = "asce7",
-                                .Name = "ASCE 7",
-                                .Title = "ASCE 7",
-                                .Example = "asce7:sds=1.0,sd1=0.6,tl=8",
-                                .MaxPeriod = std::numeric_limits<Real>::infinity(),
-                                .Parameters = kParameters};
+constinit const CodeDescription kAsce7 = {.Kind = "asce7",
+                                          .Name = "ASCE 7",
+                                          .Title = "ASCE 7",
+                                          .Example = "asce7:sds=1.0,sd1=0.6,tl=8",
+                                          .MaxPeriod = std::numeric_limits<Real>::infinity(),
+                                          .Parameters = kParameters};
 
 const CodeDescription& CodeOf(const Asce7Parameters&) { return kAsce7; }
 

@@ -64,12 +64,12 @@ constexpr std::array<ParameterDescription, 4> kParameters = {{
 
 } // namespace
 
-const CodeDescription kEc8 = {.Kind = "ec8",
-                              .Name = "EN 1998-1",
-                              .Title = "EN 1998-1",
-                              .Example = "ec8:type=1,ground=B,ag=0.25",
-                              .MaxPeriod = 4.0,
-                              .Parameters = kParameters};
+constinit const CodeDescription kEc8 = {.Kind = "ec8",
+                                        .Name = "EN 1998-1",
+                                        .Title = "EN 1998-1",
+                                        .Example = "ec8:type=1,ground=B,ag=0.25",
+                                        .MaxPeriod = 4.0,
+                                        .Parameters = kParameters};
 
 char GroundTypeName(GroundType ground) { return static_cast<char>('A' + static_cast<int>(ground)); }
 

@@ -103,12 +103,12 @@ constexpr std::array<ParameterDescription, 7> kParameters = {{
 
 } // namespace
 
-const CodeDescription kGb50011 = {.Kind = "gb50011",
-                                  .Name = "GB 50011",
-                                  .Title = "GB 50011-2010",
-                                  .Example = "gb50011:alpha_max=0.08,tg=0.35",
-                                  .MaxPeriod = 6.0,
-                                  .Parameters = kParameters};
+constinit const CodeDescription kGb50011 = {.Kind = "gb50011",
+                                            .Name = "GB 50011",
+                                            .Title = "GB 50011-2010",
+                                            .Example = "gb50011:alpha_max=0.08,tg=0.35",
+                                            .MaxPeriod = 6.0,
+                                            .Parameters = kParameters};
 
 std::string_view IntensityName(SeismicIntensity intensity) {
     const auto i = static_cast<std::size_t>(intensity);
