@@ -8,7 +8,7 @@ namespace modeshape {
 
 namespace {
 
-constexpr std::size_t kNameWidth = 10; // the longest name, alpha_max, and a blank
+constexpr std::size_t kNameWidth = 11; // the longest name, alpha_max, and two blanks
 
 // "gb50011:alpha_max=0.08,tg=0.35[,damping=0.05]": the defaults as example values, every choice listed.
 std::string Usage(const CodeDescription& code) {

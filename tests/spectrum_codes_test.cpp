@@ -298,15 +298,15 @@ TEST(SpectrumHelpTest, NamesEveryParameterWithItsClause) {
     };
     EXPECT_TRUE(hasLine("    asce7:sds=1,sd1=0.6,tl=8  ASCE 7"));
     EXPECT_TRUE(hasLine("    ec8:type=1|2,ground=A|B|C|D|E,ag=0.25[,damping=5]  EN 1998-1"));
-    EXPECT_TRUE(hasLine("      tg        characteristic period of the site, in s; from 0.1 s to 1.2 s "
+    EXPECT_TRUE(hasLine("      tg         characteristic period of the site, in s; from 0.1 s to 1.2 s "
                         "(GB 50011-2010, 5.1.4)"));
-    EXPECT_TRUE(hasLine("      damping   viscous damping, in %; from 1 to below 100, default 5 "
+    EXPECT_TRUE(hasLine("      damping    viscous damping, in %; from 1 to below 100, default 5 "
                         "(EN 1998-1, 3.2.2.2)"));
     for (const CodeDescription* code : kSpectrumCodes)
         for (std::size_t i = 0; i < TextParameterCount(*code); ++i) {
             const ParameterDescription& p = TextParameter(*code, i);
             std::string start = "      " + std::string(p.Name);
-            start.resize(16, ' ');
+            start.resize(17, ' ');
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                     [&](const std::string& line) {
                                         return line.rfind(start, 0) == 0 &&
