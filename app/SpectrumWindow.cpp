@@ -4,6 +4,7 @@
 #include "ResultTable.h"
 #include "UiSeam.h"
 #include "Unit1.h"
+#include "analysis/SpectrumHelp.h"
 #include "files/AtomicFile.h"
 #include "files/ResultTables.h"
 #include "numeric/Conversions.h"
@@ -25,17 +26,12 @@ namespace modeshape {
 
 namespace {
 
-constexpr int kTableDecimals = 2; // as the code's tables give alpha_max and Tg
 
 // The spectrum is drawn up to a quarter beyond the longest period, over 4 s at least, and never beyond
 // the periods a code defines.
 constexpr double kShortestPlot = 4.0;
 constexpr double kPlotBeyond = 1.25;
 constexpr int kCurvePoints = 400;
-
-// The defaults: intensity 7, frequent earthquake, design group 1, site class II.
-constexpr int kDefaultIntensity = 1;
-constexpr int kDefaultSiteClass = 2;
 
 const char* const kDampingLabel = "Damping ratio ζ";
 const char* const kGravityLabel = "g";
@@ -94,23 +90,39 @@ QWidget* SpectrumWindow::MakeParameters() {
     column->addStretch();
     Kind = new QComboBox(box);
     Kind->setObjectName(QStringLiteral("Kind"));
-    Kind->addItems({QStringLiteral("GB 50011-2010"), QStringLiteral("ASCE 7"), QStringLiteral("EN 1998-1"),
-                    QStringLiteral("Table file")});
+    for (const CodeDescription* code : kSpectrumCodes)
+        Kind->addItem(FromView(code->Title));
+    Kind->addItem(QStringLiteral("Table file"));
     form->addRow(QStringLiteral("Code"), Kind);
     Pages = new QStackedWidget(box);
     Pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    Pages->addWidget(MakeGbPage());
-    Pages->addWidget(MakeAscePage());
-    Pages->addWidget(MakeEc8Page());
+    for (const CodeDescription* code : kSpectrumCodes)
+        Pages->addWidget(MakeCodePage(*code));
     Pages->addWidget(MakeTablePage());
     form->addRow(Pages);
     connect(Kind, &QComboBox::currentIndexChanged, Pages, &QStackedWidget::setCurrentIndex);
 
-    Damping = MakeField("Damping", 0.05, 2);
+    const QWidget* gb = Pages->widget(kGb50011);
+    Intensity = gb->findChild<QComboBox*>(QStringLiteral("Intensity"));
+    Level = gb->findChild<QComboBox*>(QStringLiteral("Level"));
+    AlphaMax = gb->findChild<QLineEdit*>(QStringLiteral("AlphaMax"));
+    DesignGroup = gb->findChild<QComboBox*>(QStringLiteral("DesignGroup"));
+    Site = gb->findChild<QComboBox*>(QStringLiteral("Site"));
+    Tg = gb->findChild<QLineEdit*>(QStringLiteral("Tg"));
+    const QWidget* asce = Pages->widget(kAsce7);
+    Sds = asce->findChild<QLineEdit*>(QStringLiteral("Sds"));
+    Sd1 = asce->findChild<QLineEdit*>(QStringLiteral("Sd1"));
+    Tl = asce->findChild<QLineEdit*>(QStringLiteral("Tl"));
+    const QWidget* ec8 = Pages->widget(kEc8);
+    Ec8Type = ec8->findChild<QComboBox*>(QStringLiteral("Ec8Type"));
+    Ground = ec8->findChild<QComboBox*>(QStringLiteral("Ground"));
+    Ag = ec8->findChild<QLineEdit*>(QStringLiteral("Ag"));
+
+    Damping = MakeField(QStringLiteral("Damping"), 0.05, 2);
     form->addRow(Utf8(kDampingLabel), Damping);
-    Gravity = MakeField("Gravity", 9.81, 2);
+    Gravity = MakeField(QStringLiteral("Gravity"), 9.81, 2);
     form->addRow(Utf8(kGravityLabel), Gravity);
-    Scale = MakeField("Scale", 1.0, 0);
+    Scale = MakeField(QStringLiteral("Scale"), 1.0, 0);
     form->addRow(Utf8(kScaleLabel), Scale);
     Combination = new QComboBox(box);
     Combination->setObjectName(QStringLiteral("Combination"));
@@ -124,85 +136,55 @@ QWidget* SpectrumWindow::MakeParameters() {
     return box;
 }
 
-QLineEdit* SpectrumWindow::MakeField(const char* name, double value, int decimals) {
+QLineEdit* SpectrumWindow::MakeField(const QString& name, double value, int decimals) {
     auto* field = new QLineEdit(FixedText(value, decimals, Separator()), this);
-    field->setObjectName(QString::fromLatin1(name));
+    field->setObjectName(name);
     return field;
 }
 
-QWidget* SpectrumWindow::MakeGbPage() {
+QWidget* SpectrumWindow::MakeCodePage(const CodeDescription& code) {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
     form->setContentsMargins(0, 0, 0, 0);
-    Intensity = new QComboBox(page);
-    Intensity->setObjectName(QStringLiteral("Intensity"));
-    for (const SeismicIntensity i : kSeismicIntensities)
-        Intensity->addItem(FromView(IntensityName(i)), static_cast<int>(i));
-    Intensity->setCurrentIndex(kDefaultIntensity);
-    Level = new QComboBox(page);
-    Level->setObjectName(QStringLiteral("Level"));
-    for (const EarthquakeLevel l : {EarthquakeLevel::Frequent, EarthquakeLevel::Rare})
-        Level->addItem(FromView(EarthquakeLevelName(l)), static_cast<int>(l));
-    AlphaMax = MakeField("AlphaMax", 0.0, 0);
-    DesignGroup = new QComboBox(page);
-    DesignGroup->setObjectName(QStringLiteral("DesignGroup"));
-    for (int g = 1; g <= kDesignGroups; ++g)
-        DesignGroup->addItem(QString::number(g), g);
-    Site = new QComboBox(page);
-    Site->setObjectName(QStringLiteral("Site"));
-    for (const SiteClass site : kSiteClasses)
-        Site->addItem(FromView(SiteClassName(site)), static_cast<int>(site));
-    Site->setCurrentIndex(kDefaultSiteClass);
-    Tg = MakeField("Tg", 0.0, 0);
-    form->addRow(QStringLiteral("Intensity"), Intensity);
-    form->addRow(QStringLiteral("Earthquake"), Level);
-    form->addRow(QStringLiteral("αmax"), AlphaMax);
-    form->addRow(QStringLiteral("Design group"), DesignGroup);
-    form->addRow(QStringLiteral("Site class"), Site);
-    form->addRow(QStringLiteral("Tg (s)"), Tg);
-    FillAlphaMax();
-    FillTg();
+    for (const ParameterDescription& p : code.Parameters) {
+        const QString tip = QString::fromStdString(ParameterHelp(p));
+        if (p.IsBuildingDamping()) {
+            // The code's damping in its own terms, when they are not the ratio: "ξ = 100 ζ %".
+            if (p.PerDampingRatio != 1.0) {
+                auto* note = new QLabel(FromView(p.Label) + QStringLiteral(" = ") +
+                                            QString::fromStdString(FormatShortest(p.PerDampingRatio)) +
+                                            QStringLiteral(" ζ ") + FromView(UnitSymbol(p.Unit)),
+                                        page);
+                note->setToolTip(tip);
+                form->addRow(note);
+            }
+            continue;
+        }
+        QWidget* field = nullptr;
+        if (p.IsChoice()) {
+            auto* box = new QComboBox(page);
+            box->setObjectName(FromView(p.Key));
+            for (const ParameterChoice& c : p.Choices)
+                box->addItem(FromView(c.Text), c.Value);
+            box->setCurrentIndex(box->findData(static_cast<int>(p.Default)));
+            field = box;
+        } else {
+            field = MakeField(FromView(p.Key), p.Default, p.Decimals);
+        }
+        field->setToolTip(tip);
+        const QString unit = FromView(UnitSymbol(p.Unit));
+        form->addRow(FromView(p.Label) + (unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit)),
+                     field);
+    }
     // A choice writes the table's value into its field, which can still be edited freely.
-    connect(Intensity, &QComboBox::activated, this, &SpectrumWindow::FillAlphaMax);
-    connect(Level, &QComboBox::activated, this, [this] {
-        FillAlphaMax();
-        FillTg();
-    });
-    connect(DesignGroup, &QComboBox::activated, this, &SpectrumWindow::FillTg);
-    connect(Site, &QComboBox::activated, this, &SpectrumWindow::FillTg);
-    return page;
-}
-
-QWidget* SpectrumWindow::MakeAscePage() {
-    auto* page = new QWidget(this);
-    auto* form = new QFormLayout(page);
-    form->setContentsMargins(0, 0, 0, 0);
-    Sds = MakeField("Sds", 1.0, 1);
-    Sd1 = MakeField("Sd1", 0.6, 1);
-    Tl = MakeField("Tl", 8.0, 0);
-    form->addRow(QStringLiteral("SDS (g)"), Sds);
-    form->addRow(QStringLiteral("SD1 (g)"), Sd1);
-    form->addRow(QStringLiteral("TL (s)"), Tl);
-    return page;
-}
-
-QWidget* SpectrumWindow::MakeEc8Page() {
-    auto* page = new QWidget(this);
-    auto* form = new QFormLayout(page);
-    form->setContentsMargins(0, 0, 0, 0);
-    Ec8Type = new QComboBox(page);
-    Ec8Type->setObjectName(QStringLiteral("Ec8Type"));
-    Ec8Type->addItem(QStringLiteral("1"), static_cast<int>(Ec8SpectrumType::Type1));
-    Ec8Type->addItem(QStringLiteral("2"), static_cast<int>(Ec8SpectrumType::Type2));
-    Ground = new QComboBox(page);
-    Ground->setObjectName(QStringLiteral("Ground"));
-    for (const GroundType g : kGroundTypes)
-        Ground->addItem(QString(QLatin1Char(GroundTypeName(g))), static_cast<int>(g));
-    Ag = MakeField("Ag", 0.25, 2);
-    form->addRow(QStringLiteral("Type"), Ec8Type);
-    form->addRow(QStringLiteral("Ground"), Ground);
-    form->addRow(QStringLiteral("ag (g)"), Ag);
-    form->addRow(new QLabel(QStringLiteral("ξ = 100 ζ %"), page));
+    for (const ParameterDescription& p : code.Parameters) {
+        if (!p.Lookup.Value)
+            continue;
+        FillFromTables(page, p);
+        for (const std::string_view key : p.Lookup.From)
+            connect(page->findChild<QComboBox*>(FromView(key)), &QComboBox::activated, this,
+                    [this, page, &p] { FillFromTables(page, p); });
+    }
     return page;
 }
 
@@ -232,17 +214,31 @@ QFileDialog* SpectrumWindow::TableDialog() {
     return tableDialog_;
 }
 
-void SpectrumWindow::FillAlphaMax() {
-    const auto intensity = static_cast<SeismicIntensity>(Intensity->currentData().toInt());
-    const auto level = static_cast<EarthquakeLevel>(Level->currentData().toInt());
-    AlphaMax->setText(FixedText(Gb50011AlphaMax(intensity, level), kTableDecimals, Separator()));
+void SpectrumWindow::FillFromTables(QWidget* page, const ParameterDescription& parameter) {
+    std::vector<int> choices;
+    for (const std::string_view key : parameter.Lookup.From)
+        choices.push_back(page->findChild<QComboBox*>(FromView(key))->currentData().toInt());
+    page->findChild<QLineEdit*>(FromView(parameter.Key))
+        ->setText(FixedText(parameter.Lookup.Value(choices), parameter.Decimals, Separator()));
 }
 
-void SpectrumWindow::FillTg() {
-    const auto site = static_cast<SiteClass>(Site->currentData().toInt());
-    const auto level = static_cast<EarthquakeLevel>(Level->currentData().toInt());
-    Tg->setText(
-        FixedText(Gb50011Tg(DesignGroup->currentData().toInt(), site, level), kTableDecimals, Separator()));
+SpectrumChoice SpectrumWindow::ReadCode(const CodeDescription& code, Real damping) const {
+    const QWidget* page = Pages->widget(static_cast<int>(
+        std::find(kSpectrumCodes.begin(), kSpectrumCodes.end(), &code) - kSpectrumCodes.begin()));
+    std::vector<Real> values;
+    for (const ParameterDescription& p : code.Parameters) {
+        if (!p.InTextForm())
+            continue;
+        if (p.IsBuildingDamping())
+            values.push_back(p.Default); // given below
+        else if (p.IsChoice())
+            values.push_back(page->findChild<QComboBox*>(FromView(p.Key))->currentData().toInt());
+        else
+            values.push_back(Read(page->findChild<QLineEdit*>(FromView(p.Key)), FromView(p.Label)));
+    }
+    SpectrumChoice choice = CodeChoice(code, values);
+    SetBuildingDamping(choice, damping);
+    return choice;
 }
 
 Real SpectrumWindow::Read(const QLineEdit* field, const QString& label) const {
@@ -260,35 +256,15 @@ SpectrumWindow::Setting SpectrumWindow::ReadSetting() const {
     options.Gravity = Read(Gravity, Utf8(kGravityLabel));
     options.Scale = Read(Scale, Utf8(kScaleLabel));
     options.Combination = static_cast<ModalCombination>(Combination->currentData().toInt());
-    switch (Kind->currentIndex()) {
-    case kAsce7:
-        return {Spectrum(Asce7Parameters{Read(Sds, QStringLiteral("SDS")), Read(Sd1, QStringLiteral("SD1")),
-                                         Read(Tl, QStringLiteral("TL"))}),
-                options};
-    case kEc8: {
-        Ec8Parameters p;
-        p.Type = static_cast<Ec8SpectrumType>(Ec8Type->currentData().toInt());
-        p.Ground = static_cast<GroundType>(Ground->currentData().toInt());
-        p.Ag = Read(Ag, QStringLiteral("ag"));
-        // One damping ratio for the building: the spectrum's in percent, the combination's as a ratio.
-        p.Damping = Store(100.0L * options.Damping);
-        return {Spectrum(p), options};
-    }
-    case kTable: {
+    const auto loadTable = [](const std::string& p) { return ReadFileBytes(p); };
+    if (Kind->currentIndex() == kTable) {
         const std::string path = TablePath->text().toStdString();
         if (path.empty())
             throw Error("Choose the file of the spectrum table first");
-        return {MakeSpectrum(SpectrumTableFile{path}, [](const std::string& p) { return ReadFileBytes(p); }),
-                options};
+        return {MakeSpectrum(SpectrumTableFile{path}, loadTable), options};
     }
-    default: {
-        Gb50011Parameters p;
-        p.AlphaMax = Read(AlphaMax, QStringLiteral("αmax"));
-        p.Tg = Read(Tg, QStringLiteral("Tg"));
-        p.Damping = options.Damping;
-        return {Spectrum(p), options};
-    }
-    }
+    const CodeDescription& code = *kSpectrumCodes.at(static_cast<std::size_t>(Kind->currentIndex()));
+    return {MakeSpectrum(ReadCode(code, options.Damping), loadTable), options};
 }
 
 ResponseSpectrumResult SpectrumWindow::Compute(const Setting& setting) const {

@@ -40,7 +40,7 @@ public:
     // What the window shows; nothing while there are no current results.
     const std::optional<ResponseSpectrumResult>& Shown() const { return shown_; }
 
-    // Spectrum pages, in the order of Kind's entries.
+    // Spectrum pages, in the order of Kind's entries: the codes as kSpectrumCodes lists them, then the table.
     enum Page { kGb50011, kAsce7, kEc8, kTable };
 
     QComboBox* Kind = nullptr;
@@ -78,13 +78,14 @@ private:
     using Setting = SpectrumRequest;
 
     QWidget* MakeParameters();
-    QWidget* MakeGbPage();
-    QWidget* MakeAscePage();
-    QWidget* MakeEc8Page();
+    // A field for each of the code's parameters but its damping, which the window's damping ratio gives.
+    QWidget* MakeCodePage(const CodeDescription& code);
     QWidget* MakeTablePage();
-    QLineEdit* MakeField(const char* name, double value, int decimals);
-    void FillAlphaMax();
-    void FillTg();
+    QLineEdit* MakeField(const QString& name, double value, int decimals);
+    // Writes the value the code's tables give for the selectors' choices into the parameter's field.
+    void FillFromTables(QWidget* page, const ParameterDescription& parameter);
+    // The code's spectrum with the values on its page, and the damping ratio.
+    SpectrumChoice ReadCode(const CodeDescription& code, Real damping) const;
     Real Read(const QLineEdit* field, const QString& label) const;
     Setting ReadSetting() const;
     ResponseSpectrumResult Compute(const Setting& setting) const;

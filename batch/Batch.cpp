@@ -5,6 +5,7 @@
 #include "OrderedRun.h"
 #include "Results.h"
 #include "analysis/Analyze.h"
+#include "analysis/SpectrumHelp.h"
 #include "files/AtomicFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
@@ -64,11 +65,13 @@ A model that fails writes none of them.
 
 Response spectrum (added to the JSON as "response_spectrum" and to the CSV):
   --spectrum SPECTRUM
-              gb50011:alpha_max=A,tg=T[,damping=Z]   GB 50011-2010, Tg in s, damping a ratio
-              asce7:sds=S,sd1=S1,tl=T                ASCE 7, SDS and SD1 in g, TL in s
-              ec8:type=1|2,ground=A..E,ag=A[,damping=P]  EN 1998-1, ag in g, damping in percent
-              table:FILE                             (T, S) points, two numbers a line, T increasing
-  --damping Z damping ratio of the spectrum and of CQC (default: the spectrum's, else 0.05)
+)";
+
+// Between kHelp and kHelpEnd: the spectra, written from the codes' descriptions, at the options' indent.
+constexpr std::size_t kSpectrumHelpIndent = 14;
+
+constexpr const char* kHelpEnd =
+    R"(  --damping Z damping ratio of the spectrum and of CQC (default: the spectrum's, else 0.05)
   --gravity G g in the model's units (default 9.81)
   --scale F   factor on the spectrum (default 1)
   --combination srss|cqc
@@ -588,7 +591,7 @@ int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
         return UsageError(err, problem);
     if (options.help || options.version) {
         if (options.help)
-            out << kHelp;
+            out << kHelp << SpectrumOptionHelp(kSpectrumHelpIndent) << kHelpEnd;
         else
             out << kProgram << " " << MODESHAPE_VERSION << "\n";
         out.flush();

@@ -54,24 +54,15 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
     if (options.combination)
         settings.Combination = ParseCombination(*options.combination);
 
-    // One damping ratio serves the spectrum and the CQC correlation; EN 1998-1 writes it in percent.
-    const auto spectrumDamping = [&]() -> std::optional<Real> {
-        if (const auto* gb = std::get_if<Gb50011Parameters>(&choice))
-            return gb->Damping;
-        if (const auto* ec8 = std::get_if<Ec8Parameters>(&choice))
-            return ec8->Damping / 100.0;
-        return std::nullopt;
-    }();
+    // One damping ratio serves the spectrum and the CQC correlation, in the spectrum's own terms.
+    const std::optional<Real> spectrumDamping = BuildingDamping(choice);
     if (options.damping) {
         const Real damping = OptionNumber("--damping", *options.damping);
         if (NamesDamping(*options.spectrum) && spectrumDamping && *spectrumDamping != damping)
             throw Error("--damping " + *options.damping +
                         " is not the damping that --spectrum names; give it once");
         settings.Damping = damping;
-        if (auto* gb = std::get_if<Gb50011Parameters>(&choice))
-            gb->Damping = damping;
-        if (auto* ec8 = std::get_if<Ec8Parameters>(&choice))
-            ec8->Damping = damping * 100.0;
+        SetBuildingDamping(choice, damping);
         // The spectrum checks the value it is given, in its own terms.
         choice = ParseSpectrumChoice(FormatSpectrumChoice(choice));
     } else if (spectrumDamping) {

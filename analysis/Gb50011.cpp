@@ -1,0 +1,179 @@
+#include "Gb50011.h"
+
+#include "numeric/Error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace modeshape {
+
+namespace {
+
+constexpr std::array<std::array<Real, 2>, 6> kAlphaMax = {{
+    {0.04, 0.28}, // 6
+    {0.08, 0.50}, // 7
+    {0.12, 0.72}, // 7 (0.15g)
+    {0.16, 0.90}, // 8
+    {0.24, 1.20}, // 8 (0.30g)
+    {0.32, 1.40}, // 9
+}};
+
+// [level][group - 1][site]; the rare rows are the frequent ones plus 0.05 s, written out so that each is
+// the nearest Real to its decimal value.
+constexpr std::array<std::array<std::array<Real, 5>, kDesignGroups>, 2> kTg = {{
+    {{{0.20, 0.25, 0.35, 0.45, 0.65}, {0.25, 0.30, 0.40, 0.55, 0.75}, {0.30, 0.35, 0.45, 0.65, 0.90}}},
+    {{{0.25, 0.30, 0.40, 0.50, 0.70}, {0.30, 0.35, 0.45, 0.60, 0.80}, {0.35, 0.40, 0.50, 0.70, 0.95}}},
+}};
+
+constexpr std::array<ParameterChoice, 6> kIntensities = {
+    {{"6", 0}, {"7", 1}, {"7 (0.15g)", 2}, {"8", 3}, {"8 (0.30g)", 4}, {"9", 5}}};
+constexpr std::array<ParameterChoice, 2> kLevels = {{{"frequent", 0}, {"rare", 1}}};
+constexpr std::array<ParameterChoice, kDesignGroups> kGroups = {{{"1", 1}, {"2", 2}, {"3", 3}}};
+constexpr std::array<ParameterChoice, 5> kSites = {{{"I0", 0}, {"I1", 1}, {"II", 2}, {"III", 3}, {"IV", 4}}};
+
+constexpr std::array<std::string_view, 2> kAlphaMaxFrom = {"Intensity", "Level"};
+constexpr std::array<std::string_view, 3> kTgFrom = {"DesignGroup", "Site", "Level"};
+
+Real AlphaMaxOf(std::span<const int> c) {
+    return Gb50011AlphaMax(static_cast<SeismicIntensity>(c[0]), static_cast<EarthquakeLevel>(c[1]));
+}
+
+Real TgOf(std::span<const int> c) {
+    return Gb50011Tg(c[0], static_cast<SiteClass>(c[1]), static_cast<EarthquakeLevel>(c[2]));
+}
+
+// The defaults are the window's: intensity 7, frequent earthquake, design group 1, site class II.
+constexpr std::array<ParameterDescription, 7> kParameters = {{
+    {.Key = "Intensity",
+     .Label = "Intensity",
+     .Choices = kIntensities,
+     .Default = 1,
+     .Help = "seismic fortification intensity, with the design basic acceleration",
+     .Clause = "GB 50011-2010, table 5.1.4-1"},
+    {.Key = "Level",
+     .Label = "Earthquake",
+     .Choices = kLevels,
+     .Default = 0,
+     .Help = "frequent earthquakes for the elastic analysis, rare ones for the check of large deformation",
+     .Clause = "GB 50011-2010, 5.1.4"},
+    {.Key = "AlphaMax",
+     .Name = "alpha_max",
+     .Label = "αmax",
+     .Default = 0.08,
+     .Required = true,
+     .Lookup = {kAlphaMaxFrom, AlphaMaxOf},
+     .Help = "largest seismic influence coefficient",
+     .Clause = "GB 50011-2010, 5.1.4"},
+    {.Key = "DesignGroup",
+     .Label = "Design group",
+     .Choices = kGroups,
+     .Default = 1,
+     .Help = "design earthquake group of the site",
+     .Clause = "GB 50011-2010, table 5.1.4-2"},
+    {.Key = "Site",
+     .Label = "Site class",
+     .Choices = kSites,
+     .Default = 2,
+     .Help = "site class, from the shear-wave velocity and the depth of the overburden",
+     .Clause = "GB 50011-2010, 4.1.6"},
+    {.Key = "Tg",
+     .Name = "tg",
+     .Label = "Tg",
+     .Unit = ParameterUnit::Seconds,
+     .Range = {.Low = 0.1,
+               .LowClosed = true,
+               .High = 1.2,
+               .HighClosed = true,
+               .Note = " (the rising branch ends at 0.1 s and 5 tg may not pass 6 s)"},
+     .Default = 0.35,
+     .Required = true,
+     .Lookup = {kTgFrom, TgOf},
+     .Help = "characteristic period of the site",
+     .Clause = "GB 50011-2010, 5.1.4"},
+    {.Key = "Damping",
+     .Name = "damping",
+     .Label = "ζ",
+     .Range = {.High = 1.0, .Lead = "is a ratio", .Note = " (0.05 for 5 %)"},
+     .Default = 0.05,
+     .PerDampingRatio = 1.0,
+     .Help = "damping ratio",
+     .Clause = "GB 50011-2010, 5.1.5"},
+}};
+
+} // namespace
+
+constinit const CodeDescription kGb50011 = {.Kind = "gb50011",
+                                            .Name = "GB 50011",
+                                            .Title = "GB 50011-2010",
+                                            .Example = "gb50011:alpha_max=0.08,tg=0.35",
+                                            .MaxPeriod = 6.0,
+                                            .Parameters = kParameters};
+
+std::string_view IntensityName(SeismicIntensity intensity) {
+    const auto i = static_cast<std::size_t>(intensity);
+    if (i >= kIntensities.size())
+        throw Error("Unknown seismic intensity");
+    return kIntensities[i].Text;
+}
+
+std::string_view EarthquakeLevelName(EarthquakeLevel level) {
+    return kLevels[level == EarthquakeLevel::Rare ? 1 : 0].Text;
+}
+
+std::string_view SiteClassName(SiteClass site) { return kSites.at(static_cast<std::size_t>(site)).Text; }
+
+Real Gb50011AlphaMax(SeismicIntensity intensity, EarthquakeLevel level) {
+    return kAlphaMax.at(static_cast<std::size_t>(intensity)).at(level == EarthquakeLevel::Rare ? 1 : 0);
+}
+
+Real Gb50011Tg(int designGroup, SiteClass site, EarthquakeLevel level) {
+    if (designGroup < 1 || designGroup > kDesignGroups)
+        throw Error("GB 50011 has design groups 1 to 3, not " + std::to_string(designGroup));
+    return kTg[level == EarthquakeLevel::Rare ? 1 : 0][static_cast<std::size_t>(designGroup - 1)].at(
+        static_cast<std::size_t>(site));
+}
+
+// 5.1.5: gamma = 0.9 + (0.05 - zeta) / (0.3 + 6 zeta), eta1 = 0.02 + (0.05 - zeta) / (4 + 32 zeta) at least
+// 0, eta2 = 1 + (0.05 - zeta) / (0.08 + 1.6 zeta) at least 0.55.
+Gb50011Factors Gb50011DampingFactors(Real damping) {
+    const Ext z = damping;
+    const Ext excess = 0.05L - z;
+    Gb50011Factors f;
+    f.Gamma = 0.9L + excess / (0.3L + 6.0L * z);
+    f.Eta1 = std::max(0.0L, 0.02L + excess / (4.0L + 32.0L * z));
+    f.Eta2 = std::max(0.55L, 1.0L + excess / (0.08L + 1.6L * z));
+    return f;
+}
+
+const CodeDescription& CodeOf(const Gb50011Parameters&) { return kGb50011; }
+
+std::vector<Real> TextValues(const Gb50011Parameters& p) { return {p.AlphaMax, p.Tg, p.Damping}; }
+
+void SetTextValues(Gb50011Parameters& p, std::span<const Real> values) {
+    p.AlphaMax = values[0];
+    p.Tg = values[1];
+    p.Damping = values[2];
+}
+
+void CheckParameters(const Gb50011Parameters& p) { CheckTextValues(kGb50011, TextValues(p)); }
+
+// Figure 5.1.5: a straight rise from 0.45 alpha_max at T = 0 to eta2 alpha_max at 0.1 s, level to Tg, the
+// curve (Tg / T)^gamma eta2 alpha_max to 5 Tg, then the straight descent
+// (eta2 0.2^gamma - eta1 (T - 5 Tg)) alpha_max to 6 s.
+Ext SpectralValue(const Gb50011Parameters& p, Ext t) {
+    const auto [gamma, eta1, eta2] = Gb50011DampingFactors(p.Damping);
+    const Ext tg = p.Tg;
+    Ext factor;
+    if (t < 0.1L)
+        factor = 0.45L + (eta2 - 0.45L) * t / 0.1L;
+    else if (t <= tg)
+        factor = eta2;
+    else if (t <= 5.0L * tg)
+        factor = std::pow(tg / t, gamma) * eta2;
+    else
+        factor = eta2 * std::pow(0.2L, gamma) - eta1 * (t - 5.0L * tg);
+    return factor * p.AlphaMax;
+}
+
+} // namespace modeshape
