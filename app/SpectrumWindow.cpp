@@ -4,8 +4,8 @@
 #include "ResultTable.h"
 #include "UiSeam.h"
 #include "Unit1.h"
-#include "files/AtomicFile.h"
 #include "files/ResultTables.h"
+#include "files/SpectrumTableFile.h"
 #include "numeric/Conversions.h"
 
 #include <QBoxLayout>
@@ -281,8 +281,7 @@ SpectrumWindow::Setting SpectrumWindow::ReadSetting() const {
         const std::string path = TablePath->text().toStdString();
         if (path.empty())
             throw Error("Choose the file of the spectrum table first");
-        return {MakeSpectrum(SpectrumTableFile{path}, [](const std::string& p) { return ReadFileBytes(p); }),
-                options};
+        return {MakeSpectrum(SpectrumTableFile{path}, ReadSpectrumTableFile), options};
     }
     default: {
         Gb50011Parameters p;

@@ -1,7 +1,7 @@
 #include "Results.h"
 
 #include "Json.h"
-#include "files/AtomicFile.h"
+#include "files/SpectrumTableFile.h"
 #include "numeric/Conversions.h"
 
 #include <algorithm>
@@ -78,7 +78,7 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
     } else if (spectrumDamping) {
         settings.Damping = *spectrumDamping;
     }
-    Spectrum spectrum = MakeSpectrum(choice, [](const std::string& path) { return ReadFileBytes(path); });
+    Spectrum spectrum = MakeSpectrum(choice, ReadSpectrumTableFile);
     return SpectrumRequest{std::move(spectrum), settings};
 }
 

@@ -20,6 +20,10 @@ void SaveModel(const std::string& path, LineList& lines, int storeyCount, const 
 // LineList::kMaxLineLength; `lines` then holds whatever was loaded.
 ModelTexts LoadModel(const std::string& path, LineList& lines);
 
+// The bytes of a model file as ReadFileBytes reads them, up to kMaxFileBytes: a larger file is refused as
+// more than any model file holds.
+std::string ReadModelFileBytes(const std::string& path);
+
 // The two halves of the above, without the file. `path`, when given, is named in the messages.
 void FillModel(LineList& lines, int storeyCount, const CellText& cellText);
 ModelTexts ReadModel(const LineList& lines, const std::string& path = {});
