@@ -27,15 +27,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-namespace modeshape {
+namespace modeshape::test {
 namespace {
-
-using test::BoundSocket;
-using test::Message;
-using test::ReadBytes;
-using test::ScratchFolder;
-using test::WriteBytes;
-namespace fs = std::filesystem;
 
 // --- Saving replaces a file whole or not at all ------------------------------------------------------
 
@@ -498,4 +491,4 @@ TEST(AtomicSaveTest, WritingInPlaceKeepsTheOldBytesWhenTheNewOnesDoNotFit) {
 }
 
 } // namespace
-} // namespace modeshape
+} // namespace modeshape::test

@@ -19,14 +19,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace modeshape {
+namespace modeshape::test {
 namespace {
-
-using test::Message;
-using test::ReadBytes;
-using test::ScratchFolder;
-using test::WriteBytes;
-namespace fs = std::filesystem;
 
 // --- Deferred durability ------------------------------------------------------------------------------
 
@@ -115,4 +109,4 @@ TEST(DurabilityBatchTest, ASaveThatCannotBeWatchedFailsAndLeavesNothing) {
 }
 
 } // namespace
-} // namespace modeshape
+} // namespace modeshape::test

@@ -11,14 +11,8 @@
 #include <set>
 #include <string>
 
-namespace modeshape {
+namespace modeshape::test {
 namespace {
-
-using test::Message;
-using test::ReadBytes;
-using test::ScratchFolder;
-using test::WriteBytes;
-namespace fs = std::filesystem;
 
 // --- The folder of a path ----------------------------------------------------------------------------
 
@@ -112,4 +106,4 @@ TEST(FileErrorTest, RelativePathsAreNamedInFull) {
 }
 
 } // namespace
-} // namespace modeshape
+} // namespace modeshape::test

@@ -16,14 +16,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace modeshape {
+namespace modeshape::test {
 namespace {
-
-using test::Message;
-using test::ReadBytes;
-using test::ScratchFolder;
-using test::WriteBytes;
-namespace fs = std::filesystem;
 
 // --- LineList ---------------------------------------------------------------------------------------
 
@@ -426,4 +420,4 @@ TEST(ResultFileTest, RefusesWithoutACompleteCalculation) {
 }
 
 } // namespace
-} // namespace modeshape
+} // namespace modeshape::test

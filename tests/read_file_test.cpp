@@ -17,13 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace modeshape {
+namespace modeshape::test {
 namespace {
-
-using test::BoundSocket;
-using test::ScratchFolder;
-using test::WriteBytes;
-namespace fs = std::filesystem;
 
 // --- Reading refuses what no model file can be -------------------------------------------------------
 
@@ -143,4 +138,4 @@ TEST(ReadFileTest, EachKindOfFileIsRefusedInItsOwnWords) {
 }
 
 } // namespace
-} // namespace modeshape
+} // namespace modeshape::test
