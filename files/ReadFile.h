@@ -13,8 +13,8 @@ inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 // The file's bytes up to its first NUL, read under a shared advisory lock (flock): a writer holding an
 // exclusive lock makes the read fail instead of yielding half a file. Anything that is not a regular file
 // (a pipe, a device, a socket, a folder) is refused without waiting for it, and so is a file larger than
-// `maxBytes`, of which no more than that is read. `sizeReason` is the caller's word on why its kind of
-// file is never that large, told in that refusal: "It is larger than 1 MiB; " followed by it. Throws
+// `maxBytes`, of which no more than that is read. That refusal ends in the caller's word on why its kind
+// of file is never so large: "It is larger than 1 MiB; " and `sizeReason`, for a limit of 1 MiB. Throws
 // CannotOpenMessage or a refusal of that form.
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes, const std::string& sizeReason);
 
