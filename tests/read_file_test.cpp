@@ -1,4 +1,5 @@
 // Reading a whole file: what is refused, and the limits its callers set.
+#include "TestModels.h"
 #include "analysis/Spectrum.h"
 #include "files/LineList.h"
 #include "files/ModelFile.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <variant>
 
@@ -96,13 +96,9 @@ TEST(ReadFileTest, TheLimitAndItsReasonAreTheCallers) {
         WriteBytes(path, full);
         EXPECT_EQ(ReadFileBytes(path, c.maxBytes, "a test file is small"), full);
         WriteBytes(path, full + "x");
-        try {
-            ReadFileBytes(path, c.maxBytes, "a test file is small");
-            ADD_FAILURE() << "expected a refusal";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". It is larger than " +
-                                                 c.written + "; a test file is small");
-        }
+        EXPECT_EQ(MessageOf([&] { ReadFileBytes(path, c.maxBytes, "a test file is small"); }),
+                  "Cannot open file \"" + path + "\". It is larger than " + c.written +
+                      "; a test file is small");
     }
 }
 
@@ -110,31 +106,18 @@ TEST(ReadFileTest, EachKindOfFileIsRefusedInItsOwnWords) {
     ScratchFolder folder;
     const std::string path = folder / "big.txt";
     const std::size_t mebibyte = 1024 * 1024;
-    const std::string table = "0 0.1\n1 0.2\n";
-    WriteBytes(path, table + std::string(mebibyte - table.size(), '\n'));
+    const std::string points = "0 0.1\n1 0.2\n";
+    WriteBytes(path, points + std::string(mebibyte - points.size(), '\n'));
     EXPECT_EQ(ReadSpectrumTableFile(path).size(), mebibyte);
     const Spectrum spectrum = MakeSpectrum(SpectrumTableFile{path}, ReadSpectrumTableFile);
     EXPECT_EQ(std::get<SpectrumTable>(spectrum.Parameters()).Points.size(), 2u);
 
-    WriteBytes(path, table + std::string(mebibyte - table.size() + 1, '\n'));
+    WriteBytes(path, points + std::string(mebibyte - points.size() + 1, '\n'));
     const std::string refusal = "Cannot open file \"" + path + "\". It is larger than 1 MiB; ";
-    const auto message = [&](const std::function<std::string(const std::string&)>& read) {
-        try {
-            read(path);
-        } catch (const Error& e) {
-            return std::string(e.what());
-        }
-        return std::string("read");
-    };
-    EXPECT_EQ(message(ReadSpectrumTableFile),
-              refusal + "a spectrum table file holds one period and value a line");
-    EXPECT_EQ(message(ReadModelFileBytes), refusal + "a model file holds at most 41 lines");
-    try {
-        MakeSpectrum(SpectrumTableFile{path}, ReadSpectrumTableFile);
-        ADD_FAILURE() << "expected a refusal";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), refusal + "a spectrum table file holds one period and value a line");
-    }
+    const std::string table = refusal + "a spectrum table file holds one period and value a line";
+    EXPECT_EQ(MessageOf([&] { ReadSpectrumTableFile(path); }), table);
+    EXPECT_EQ(MessageOf([&] { MakeSpectrum(SpectrumTableFile{path}, ReadSpectrumTableFile); }), table);
+    EXPECT_EQ(MessageOf([&] { ReadModelFileBytes(path); }), refusal + "a model file holds at most 41 lines");
 }
 
 } // namespace
