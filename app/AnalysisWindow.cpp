@@ -4,7 +4,7 @@
 #include "UiSeam.h"
 #include "Unit1.h"
 #include "analysis/ModalProperties.h"
-#include "files/AtomicFile.h"
+#include "files/AtomicSave.h"
 #include "numeric/Conversions.h"
 
 #include <QBoxLayout>

@@ -4,7 +4,8 @@
 
 #include "PainterCanvas.h"
 #include "UiSeam.h"
-#include "files/AtomicFile.h"
+#include "files/AtomicSave.h"
+#include "files/FilePaths.h"
 #include "numeric/Error.h"
 #include "plot/ModeSheet.h"
 

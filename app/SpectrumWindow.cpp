@@ -5,8 +5,8 @@
 #include "UiSeam.h"
 #include "Unit1.h"
 #include "analysis/SpectrumHelp.h"
-#include "files/AtomicFile.h"
 #include "files/ResultTables.h"
+#include "files/SpectrumTableFile.h"
 #include "numeric/Conversions.h"
 
 #include <QBoxLayout>
@@ -256,7 +256,7 @@ SpectrumWindow::Setting SpectrumWindow::ReadSetting() const {
     options.Gravity = Read(Gravity, Utf8(kGravityLabel));
     options.Scale = Read(Scale, Utf8(kScaleLabel));
     options.Combination = static_cast<ModalCombination>(Combination->currentData().toInt());
-    const auto loadTable = [](const std::string& p) { return ReadFileBytes(p); };
+    const TableLoader loadTable = ReadSpectrumTableFile;
     if (Kind->currentIndex() == kTable) {
         const std::string path = TablePath->text().toStdString();
         if (path.empty())

@@ -6,8 +6,12 @@
 #include "Results.h"
 #include "analysis/Analyze.h"
 #include "analysis/SpectrumHelp.h"
-#include "files/AtomicFile.h"
+#include "files/AtomicSave.h"
+#include "files/Durability.h"
+#include "files/FileMessages.h"
+#include "files/FilePaths.h"
 #include "files/ModelFile.h"
+#include "files/ReadFile.h"
 #include "files/ResultFile.h"
 #include "files/ResultTables.h"
 #include "plot/ModeSheet.h"
@@ -234,17 +238,16 @@ public:
             id.inode = st.st_ino;
             return id;
         }
-        const auto slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+        const std::string folder = FolderOf(path);
         auto known = folders_.find(folder);
         if (known == folders_.end()) {
             std::error_code ec;
-            fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
+            fs::path resolved = fs::weakly_canonical(fs::absolute(folder, ec), ec);
             known =
                 folders_.emplace(folder, ec ? FullPath(folder) : resolved.lexically_normal().string()).first;
         }
         id.path.reserve(known->second.size() + path.size() + 1);
-        id.path.append(known->second).append("/").append(path, slash == std::string::npos ? 0 : slash + 1);
+        id.path.append(known->second).append("/").append(path, FolderPrefix(path).size());
         return id;
     }
 

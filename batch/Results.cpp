@@ -2,7 +2,8 @@
 
 #include "Json.h"
 #include "analysis/Tables.h"
-#include "files/AtomicFile.h"
+#include "files/SpectrumTableFile.h"
+#include "numeric/Conversions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -68,7 +69,7 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
     } else if (spectrumDamping) {
         settings.Damping = *spectrumDamping;
     }
-    Spectrum spectrum = MakeSpectrum(choice, [](const std::string& path) { return ReadFileBytes(path); });
+    Spectrum spectrum = MakeSpectrum(choice, ReadSpectrumTableFile);
     return SpectrumRequest{std::move(spectrum), settings};
 }
 

@@ -1,6 +1,7 @@
 #include "LineList.h"
 
-#include "AtomicFile.h"
+#include "AtomicSave.h"
+#include "ModelFile.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ void LineList::LoadFromText(std::string_view text) {
 
 void LineList::LoadFromFile(const std::string& path) {
     Clear();
-    LoadFromText(ReadFileBytes(path));
+    LoadFromText(ReadModelFileBytes(path));
 }
 
 std::string LineList::Text() const {

@@ -26,8 +26,8 @@ public:
     // without a line end still counts; a text ending in a line end has no empty line after it.
     void LoadFromText(std::string_view text);
     // Clears first (also when the file cannot be opened), then loads the file's bytes as LoadFromText.
-    // The file is read as ReadFileBytes reads it: under a shared advisory lock, and only a regular file
-    // of at most kMaxFileBytes.
+    // The file is read as a model file (ReadModelFileBytes): under a shared advisory lock, and only a
+    // regular file of at most kMaxFileBytes.
     void LoadFromFile(const std::string& path);
 
     // Every line followed by CR LF and nothing else.

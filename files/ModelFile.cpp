@@ -1,6 +1,7 @@
 #include "ModelFile.h"
 
-#include "AtomicFile.h"
+#include "FilePaths.h"
+#include "ReadFile.h"
 #include "analysis/AnalysisState.h"
 #include "numeric/Conversions.h"
 
@@ -82,6 +83,11 @@ ModelTexts ReadModel(const LineList& lines, const std::string& path) {
         CheckLength(lines, i, path);
     return ModelTexts::FromCells(
         count, [&](int column, int row) { return lines.Get(column == kMassColumn ? row : count + row); });
+}
+
+std::string ReadModelFileBytes(const std::string& path) {
+    return ReadFileBytes(path, kMaxFileBytes,
+                         "a model file holds at most " + std::to_string(2 * MaxStoreys + 1) + " lines");
 }
 
 ModelTexts LoadModel(const std::string& path, LineList& lines) {

@@ -15,14 +15,18 @@ void SaveModel(const std::string& path, LineList& lines, int storeyCount, const 
 
 // Loads the file into `lines` and reads the model from it: the storey count (2..20) and the cell texts. Lines
 // the file does not have read as "" (a short file leaves empty cells). Throws for a file that cannot be
-// opened or is refused (ReadFileBytes), a first line that is not an integer, a storey count outside 2..20,
-// more lines than the count calls for (empty lines at the end aside), and a line longer than
+// opened or is refused (ReadModelFileBytes), a first line that is not an integer, a storey count
+// outside 2..20, more lines than the count calls for (empty lines at the end aside), and a line longer than
 // LineList::kMaxLineLength; `lines` then holds whatever was loaded.
 ModelTexts LoadModel(const std::string& path, LineList& lines);
 
 // The two halves of the above, without the file. `path`, when given, is named in the messages.
 void FillModel(LineList& lines, int storeyCount, const CellText& cellText);
 ModelTexts ReadModel(const LineList& lines, const std::string& path = {});
+
+// The bytes of a model file as ReadFileBytes reads them, up to kMaxFileBytes: a larger file is refused as
+// more than any model file holds.
+std::string ReadModelFileBytes(const std::string& path);
 
 std::string StoreyCountMessage(int storeyCount);
 // `lines` is the number of lines after the count, up to the last one that is not empty.

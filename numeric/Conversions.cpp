@@ -10,16 +10,19 @@
 
 namespace modeshape {
 
+namespace {
+
 // Appended rather than concatenated: GCC 12 warns about the concatenation at -O3 (-Wrestrict).
-std::string InvalidFloatMessage(std::string_view text) {
+std::string InvalidValueMessage(std::string_view text, std::string_view kind) {
     std::string message = "'";
-    return message.append(text).append("' is not a valid floating point value");
+    return message.append(text).append("' is not a valid ").append(kind).append(" value");
 }
 
-std::string InvalidIntegerMessage(std::string_view text) {
-    std::string message = "'";
-    return message.append(text).append("' is not a valid integer value");
-}
+} // namespace
+
+std::string InvalidFloatMessage(std::string_view text) { return InvalidValueMessage(text, "floating point"); }
+
+std::string InvalidIntegerMessage(std::string_view text) { return InvalidValueMessage(text, "integer"); }
 
 namespace {
 

@@ -1,14 +1,20 @@
-// Helpers shared by the file and batch tests: a scratch folder and whole-file reads and writes.
+// Helpers shared by the file and batch tests: a scratch folder, whole-file reads and writes, the system's
+// description of an error, and a socket to find where a file was expected.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace modeshape::test {
 
@@ -58,6 +64,31 @@ inline std::string ReadBytes(const std::string& path) {
         throw std::runtime_error("cannot read " + path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+// The system's description of an errno value, as the file messages end with it.
+inline std::string Message(int error) { return std::strerror(error); }
+
+// A Unix domain socket bound to `path`; closed (the name stays) when it goes.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~BoundSocket() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    bool Bound() const { return bound_; }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
 
 // Two storeys with unit masses and stiffnesses, as a model file and as its result file.
 inline const std::string kUnitTwoStoreyModel = "2\r\n1\r\n1\r\n1\r\n1\r\n";

@@ -1,22 +1,19 @@
-#include "AtomicFile.h"
+#include "AtomicSave.h"
 
-#include "analysis/AnalysisState.h"
+#include "Durability.h"
+#include "FileDescriptor.h"
+#include "FileMessages.h"
+#include "FilePaths.h"
 #include "numeric/Error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
-#include <filesystem>
-#include <map>
 #include <random>
-#include <system_error>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -24,64 +21,9 @@
 
 namespace modeshape {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// Closes a descriptor on every way out of a scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    void Reset(int fd) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes now and reports the result: a failing close can be the first sign of a failed write.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-std::string SystemDescription(int error) {
-    std::string text = std::strerror(error);
-    // The error box adds its own full stop.
-    while (!text.empty() && text.back() == '.')
-        text.pop_back();
-    if (error == EFBIG) {
-        // Usually the limit a shell or a scheduler set for the process, rather than the file system's.
-        rlimit limit{};
-        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            text += "; the file size limit (ulimit -f) is " + std::to_string(limit.rlim_cur) + " bytes";
-    }
-    return text;
-}
-
-std::string FileMessage(const char* verb, const std::string& path, const std::string& reason) {
-    return std::string("Cannot ") + verb + " file \"" + FullPath(path) + "\". " + reason;
-}
-
-constexpr const char* kNotRegular = "It is not a regular file";
 constexpr const char* kPipeWithoutReader = "It is a named pipe that no program is reading from";
-
-std::string TooLargeReason() {
-    return "It is larger than 1 MiB; a model file holds at most " + std::to_string(2 * MaxStoreys + 1) +
-           " lines";
-}
 
 // Returns 0 or the errno of the failing write.
 int WriteAll(int fd, std::string_view data) {
@@ -131,8 +73,7 @@ int FollowLinks(const std::string& link, struct stat st, Target& target) {
         std::string next(buffer, static_cast<std::size_t>(length));
         // A relative link is relative to the folder holding it; the kernel resolves the joined path.
         if (next.front() != '/')
-            if (const auto slash = current.rfind('/'); slash != std::string::npos)
-                next = current.substr(0, slash + 1) + next;
+            next = FolderPrefix(current) + next;
         if (::lstat(next.c_str(), &st) != 0) {
             if (errno != ENOENT)
                 return errno;
@@ -165,14 +106,6 @@ bool HasAttributesToKeep(const std::string& path) {
 }
 
 constexpr std::size_t kSuffixLength = 13; // ".tmp-" and eight characters
-
-// The folder holding `path`, as a path of its own.
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string TemporarySuffix() {
     // One engine per thread: saves on several threads neither race on it nor share a sequence.
@@ -337,8 +270,7 @@ private:
     // returns false, leaving nothing behind, where the replacement could not keep the file's owner or
     // group or the folder does not allow it: the caller then writes in place.
     bool Replace(const std::string& target, const struct stat* existing) {
-        const auto slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+        const std::string folder = FolderPrefix(target);
         const std::string base = target.substr(folder.size());
 
         // A name of up to NAME_MAX bytes must still leave room for the dot and the suffix.
@@ -474,202 +406,12 @@ private:
 
 } // namespace
 
-std::string FullPath(const std::string& path) {
-    if (path.empty())
-        return path;
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    if (ec)
-        return path;
-    return absolute.lexically_normal().string();
-}
-
-std::string CannotOpenMessage(const std::string& path, int error) {
-    return FileMessage("open", path, SystemDescription(error));
-}
-
-std::string CannotCreateMessage(const std::string& path, int error) {
-    return FileMessage("create", path, SystemDescription(error));
-}
-
-std::string ReadFileBytes(const std::string& path) {
-    const auto fail = [&](int error) { throw Error(CannotOpenMessage(path, error)); };
-    const auto refuse = [&](const std::string& reason) { throw Error(FileMessage("open", path, reason)); };
-    // Without waiting: opening a named pipe would otherwise wait for a writer. No device becomes the
-    // controlling terminal.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Get() < 0) {
-        const int error = errno;
-        // A socket cannot be opened at all; say what it is rather than "No such device or address".
-        struct stat st {};
-        if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            refuse(kNotRegular);
-        fail(error);
-    }
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0)
-        fail(errno);
-    // Opening a directory for reading succeeds on Linux; only the read would fail.
-    if (S_ISDIR(st.st_mode))
-        fail(EISDIR);
-    if (!S_ISREG(st.st_mode))
-        refuse(kNotRegular);
-    if (st.st_size > static_cast<off_t>(kMaxFileBytes))
-        refuse(TooLargeReason());
-    // Others may read along but not write. Only a conflicting lock stops the load: on a file system
-    // without locks the file is read unlocked. The lock goes with the descriptor.
-    if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        fail(errno);
-
-    // One byte more than the size fstat gave shows a file that has grown since (or whose size the file
-    // system does not tell), without reading the rest of it.
-    const auto size = static_cast<std::size_t>(st.st_size);
-    std::string bytes(std::min(size, kMaxFileBytes) + 1, '\0');
-    std::size_t total = 0;
-    bool blocking = false;
-    for (;;) {
-        if (total == bytes.size()) {
-            if (total > kMaxFileBytes)
-                refuse(TooLargeReason());
-            bytes.resize(std::min(2 * total, kMaxFileBytes + 1));
-        }
-        const std::size_t wanted = bytes.size() - total;
-        const ssize_t got = ::read(file.Get(), bytes.data() + total, wanted);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            // The open did not wait for a pipe; a file system that applies that to a regular file as
-            // well gets a descriptor whose reads wait as usual.
-            if (errno == EAGAIN && !blocking) {
-                if (::fcntl(file.Get(), F_SETFL, 0) != 0)
-                    fail(errno);
-                blocking = true;
-                continue;
-            }
-            fail(errno);
-        }
-        if (got == 0)
-            break;
-        // Nothing after a NUL is ever used.
-        const auto chunk = bytes.begin() + static_cast<std::ptrdiff_t>(total);
-        total += static_cast<std::size_t>(got);
-        if (const auto nul = std::find(chunk, bytes.begin() + static_cast<std::ptrdiff_t>(total), '\0');
-            nul != bytes.begin() + static_cast<std::ptrdiff_t>(total)) {
-            total = static_cast<std::size_t>(nul - bytes.begin());
-            break;
-        }
-        // A short read that ends where fstat said the file ends has reached its end: asking again would
-        // only read nothing.
-        if (static_cast<std::size_t>(got) < wanted && total == size)
-            break;
-    }
-    bytes.resize(total);
-    return bytes;
-}
-
 void SaveFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred) {
     Save(path, bytes, deferred).Run();
 }
 
 bool SaveNewFileAtomically(const std::string& path, std::string_view bytes, DurabilityBatch* deferred) {
     return Save(path, bytes, deferred).RunNew();
-}
-
-// --- Deferred durability ------------------------------------------------------------------------------
-
-DurabilityBatch::~DurabilityBatch() {
-    StopWriteBack();
-    for (const auto& [device, fileSystem] : fileSystems_)
-        ::close(fileSystem.fd);
-}
-
-int DurabilityBatch::Add(const std::string& folder, int fd) {
-    const std::lock_guard lock(mutex_);
-    if (folders_.count(folder) != 0)
-        return 0;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return errno;
-    if (fileSystems_.count(st.st_dev) == 0) {
-        // syncfs reports the write-back errors since its descriptor was opened: this one was opened
-        // before anything on this file system was written for the batch.
-        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (kept < 0)
-            return errno;
-        fileSystems_.emplace(st.st_dev, FileSystem{kept, folder});
-        if (!writer_.joinable() && interval_.count() > 0) {
-            try {
-                writer_ = std::jthread([this](const std::stop_token& stop) { WriteBack(stop); });
-            } catch (const std::system_error&) {
-                // No thread to spare: everything is then written out by SyncAll alone.
-            }
-        }
-    }
-    folders_.insert(folder);
-    return 0;
-}
-
-bool DurabilityBatch::Empty() const {
-    const std::lock_guard lock(mutex_);
-    return fileSystems_.empty();
-}
-
-void DurabilityBatch::SyncRegistered() {
-    std::vector<FileSystem> fileSystems;
-    {
-        const std::lock_guard lock(mutex_);
-        for (const auto& [device, fileSystem] : fileSystems_)
-            fileSystems.push_back(fileSystem);
-    }
-    // One syncfs writes out everything of a file system, data and folders alike: measured on 10,000
-    // saves, it took 0.2 s where an fsync of every file and folder took 4 to 54 s.
-    for (const FileSystem& fileSystem : fileSystems) {
-        if (::syncfs(fileSystem.fd) == 0)
-            continue;
-        // A reported write-back error is not reported again, so it is kept here.
-        const std::string failure = "Cannot make the files saved on the file system of \"" +
-                                    FullPath(fileSystem.folder) + "\" durable. " + SystemDescription(errno);
-        const std::lock_guard lock(mutex_);
-        if (firstFailure_.empty())
-            firstFailure_ = failure;
-    }
-}
-
-void DurabilityBatch::WriteBack(const std::stop_token& stop) {
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            // Woken early only by the stop request.
-            wake_.wait_for(lock, stop, interval_, [] { return false; });
-            if (stop.stop_requested())
-                return;
-        }
-        SyncRegistered();
-    }
-}
-
-void DurabilityBatch::StopWriteBack() {
-    if (!writer_.joinable())
-        return;
-    writer_.request_stop();
-    writer_.join();
-}
-
-void DurabilityBatch::SyncAll() {
-    StopWriteBack();
-    SyncRegistered();
-    std::map<unsigned long long, FileSystem> fileSystems;
-    std::string failure;
-    {
-        const std::lock_guard lock(mutex_);
-        fileSystems.swap(fileSystems_);
-        folders_.clear();
-        failure.swap(firstFailure_);
-    }
-    for (const auto& [device, fileSystem] : fileSystems)
-        ::close(fileSystem.fd);
-    if (!failure.empty())
-        throw Error(failure);
 }
 
 } // namespace modeshape
