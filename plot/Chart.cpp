@@ -64,7 +64,8 @@ int PixelOf(double v) {
         return static_cast<int>(-kFar);
     if (!(v < kFar))
         return static_cast<int>(kFar);
-    return static_cast<int>(std::floor(v));
+    // A point on a pixel's edge but for rounding (2.3 - 0.5 of a 2-wide axis) belongs to the pixel after it.
+    return static_cast<int>(std::floor(v + 1e-7));
 }
 
 CanvasPoint ChartFrame::Pixel(double x, double y) const {

@@ -51,7 +51,8 @@ private:
     ChartAxis y_;
 };
 
-// The pixel holding canvas coordinate v, within a million pixels of the origin.
+// The pixel holding canvas coordinate v (a point on an edge, up to rounding, holds the pixel after it),
+// within a million pixels of the origin.
 int PixelOf(double v);
 
 // A white rectangle, then the grid at the ticks, the axes along the area's left and bottom edges with

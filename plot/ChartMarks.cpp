@@ -39,7 +39,14 @@ void DrawBar(TextCanvas& canvas, const ChartFrame& frame, double centre, double 
     canvas.SetPenWidth(1);
     canvas.SetPenStyle(PenStyle::Solid);
     canvas.SetBrushColor(colour);
-    canvas.Rectangle(PixelOf(box.left), PixelOf(box.top), PixelOf(box.right), PixelOf(box.bottom));
+    // A polygon through the outer pixels' centres, not a rectangle: a bar one pixel high still shows in
+    // SVG, where a rectangle's outline of no height is not drawn.
+    const int left = PixelOf(box.left);
+    const int top = PixelOf(box.top);
+    const int right = PixelOf(box.right) - 1;
+    const int bottom = PixelOf(box.bottom) - 1;
+    if (right >= left && bottom >= top)
+        canvas.Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
 }
 
 void DrawPolyline(TextCanvas& canvas, const ChartFrame& frame, const std::vector<ChartPoint>& points,

@@ -23,7 +23,8 @@ struct ChartBox {
 
 // The bar from 0 to `value` over centre - halfWidth .. centre + halfWidth.
 ChartBox BarBox(const ChartFrame& frame, double centre, double halfWidth, double value);
-// The bar filled in `colour`, covering the pixels of BarBox's corners' pixels, right and bottom excluded.
+// The bar in `colour`, covering the pixels from the one holding BarBox's top left corner to the one before
+// its bottom right corner's, as a figure does.
 void DrawBar(TextCanvas& canvas, const ChartFrame& frame, double centre, double halfWidth, double value,
              Rgb colour);
 

@@ -1,3 +1,4 @@
+#include "RecordingCanvas.h"
 #include "analysis/AnalysisState.h"
 #include "plot/ModePlot.h"
 #include "plot/PixelCanvas.h"
@@ -15,41 +16,6 @@
 
 namespace modeshape {
 namespace {
-
-// Records the canvas calls as text, so the order of a drawing can be read.
-class RecordingCanvas : public Canvas {
-public:
-    int Width() const override { return kPlotWidth; }
-    int Height() const override { return kPlotHeight; }
-    void SetPenColor(Rgb c) override { Log("pen", Name(c)); }
-    void SetPenWidth(int w) override { Log("width", std::to_string(w)); }
-    void SetBrushColor(Rgb c) override { Log("brush", Name(c)); }
-    void MoveTo(int x, int y) override { Log("move", Point(x, y)); }
-    void LineTo(int x, int y) override { Log("line", Point(x, y)); }
-    void Ellipse(int x1, int y1, int x2, int y2) override {
-        Log("ellipse", Point(x1, y1) + " " + Point(x2, y2));
-    }
-    void Rectangle(int x1, int y1, int x2, int y2) override {
-        Log("rect", Point(x1, y1) + " " + Point(x2, y2));
-    }
-
-    std::vector<std::string> calls;
-
-private:
-    static std::string Name(Rgb c) {
-        if (c == kBlack)
-            return "black";
-        if (c == kWhite)
-            return "white";
-        if (c == kRed)
-            return "red";
-        if (c == kBlue)
-            return "blue";
-        return "other";
-    }
-    static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-    void Log(const std::string& op, const std::string& args) { calls.push_back(op + " " + args); }
-};
 
 const std::vector<std::string> kBackground = {
     "rect 0,0 180,300", "width 2",     "move 90,20",   "line 90,280", "move 80,280", "line 100,280",
