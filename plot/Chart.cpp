@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,7 +78,8 @@ CanvasPoint ChartFrame::LegendOrigin() const {
     return {area_.x, area_.y + area_.height + kBottomMargin + kLegendRow - 6};
 }
 
-void DrawChartFrame(TextCanvas& canvas, const ChartFrame& frame, char decimalSeparator) {
+void DrawChartFrame(TextCanvas& canvas, const ChartFrame& frame, char decimalSeparator,
+                    const std::function<void()>& underlay) {
     const ChartRect& r = frame.Rect();
     const ChartRect& a = frame.Area();
     const int bottom = a.y + a.height; // the x axis, just below the area
@@ -87,7 +89,11 @@ void DrawChartFrame(TextCanvas& canvas, const ChartFrame& frame, char decimalSep
     canvas.SetPenColor(kWhite);
     canvas.SetBrushColor(kWhite);
     canvas.Rectangle(r.x, r.y, r.x + r.width, r.y + r.height);
+    if (underlay)
+        underlay();
 
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetPenWidth(1);
     for (const double v : Ticks(frame.X())) {
         const int px = frame.Pixel(v, frame.Y().low).x;
         canvas.SetPenColor(kChartGrid);

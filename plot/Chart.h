@@ -5,6 +5,7 @@
 #include "ChartAxes.h"
 #include "TextCanvas.h"
 
+#include <functional>
 #include <string_view>
 
 namespace modeshape {
@@ -55,10 +56,11 @@ private:
 // within a million pixels of the origin.
 int PixelOf(double v);
 
-// A white rectangle, then the grid at the ticks, the axes along the area's left and bottom edges with
-// their ticks and labels (`decimalSeparator`), and the axes' titles: x centred below, y turned upwards
-// and centred left of the area.
-void DrawChartFrame(TextCanvas& canvas, const ChartFrame& frame, char decimalSeparator);
+// A white rectangle, then `underlay` (a fill the grid shows through), the grid at the ticks, the axes
+// along the area's left and bottom edges with their ticks and labels (`decimalSeparator`), and the axes'
+// titles: x centred below, y turned upwards and centred left of the area.
+void DrawChartFrame(TextCanvas& canvas, const ChartFrame& frame, char decimalSeparator,
+                    const std::function<void()>& underlay = nullptr);
 
 // `note` in `colour`, centred in `rect` on white, its words wrapped onto lines that fit the width.
 void DrawChartNote(TextCanvas& canvas, ChartRect rect, std::string_view note, Rgb colour);

@@ -128,9 +128,16 @@ ChartFrame ShearFrame(ChartRect rect, const std::vector<double>& shears, const C
 void DrawShearChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& shears,
                     const ChartTexts& texts) {
     const ChartFrame frame = ShearFrame(rect, shears, texts);
-    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    std::vector<ChartPoint> steps = HorizontalSteps(shears);
+    // The tint under the grid, as if it were translucent; the outline over it.
+    DrawChartFrame(canvas, frame, texts.decimalSeparator, [&] {
+        ClipToArea(canvas, frame);
+        DrawArea(canvas, frame, steps, {kChartTint}, kChartTint);
+        canvas.ClearClip();
+    });
     ClipToArea(canvas, frame);
-    DrawArea(canvas, frame, HorizontalSteps(shears), kBarPen, kChartTint);
+    steps.push_back(steps.front());
+    DrawPolyline(canvas, frame, steps, kBarPen);
     canvas.ClearClip();
     DrawLegendOf(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts);
 }

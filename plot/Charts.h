@@ -55,7 +55,8 @@ void DrawSpectrumChart(TextCanvas& canvas, ChartRect rect, const SpectrumCurve& 
 
 // Shears from 0 to a tenth over the largest along x, storeys 0 .. n up y; shears[i - 1] is storey i's.
 ChartFrame ShearFrame(ChartRect rect, const std::vector<double>& shears, const ChartTexts& texts);
-// Storey i's shear as a step from level i - 1 to level i, the region inside tinted. Legend: shears.
+// Storey i's shear as a step from level i - 1 to level i, the region inside tinted under the grid.
+// Legend: shears.
 // Clears the canvas's clip.
 void DrawShearChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& shears,
                     const ChartTexts& texts);
