@@ -13,8 +13,6 @@
 
 namespace modeshape {
 
-class TextCanvas;
-
 // Axes with ticks and titles around a plot area; data coordinates map linearly onto it.
 class Chart : public QWidget {
     Q_OBJECT

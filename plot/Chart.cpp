@@ -20,8 +20,7 @@ constexpr int kTickLength = 4;
 constexpr double kFar = 1e6;
 
 double Fraction(double v, const ChartAxis& axis) {
-    const double span = axis.high - axis.low;
-    return span > 0.0 && std::isfinite(span) ? (v - axis.low) / span : 0.5;
+    return HasSpan(axis) ? (v - axis.low) / (axis.high - axis.low) : 0.5;
 }
 
 std::vector<std::string> WrappedLines(std::string_view text, int width, int size) {

@@ -11,12 +11,12 @@ namespace {
 // More ticks than this come only from a step lost in the rounding of the range's ends.
 constexpr double kMostTicks = 100;
 
-bool Spans(const ChartAxis& axis) {
+} // namespace
+
+bool HasSpan(const ChartAxis& axis) {
     const double span = axis.high - axis.low;
     return span > 0.0 && std::isfinite(span);
 }
-
-} // namespace
 
 double TickStep(double span, int ticks, bool integers) {
     if (!(span > 0.0) || !std::isfinite(span))
@@ -35,7 +35,7 @@ double TickStep(double span, int ticks, bool integers) {
 std::vector<double> Ticks(const ChartAxis& axis) {
     if (!std::isfinite(axis.low))
         return {};
-    if (!Spans(axis))
+    if (!HasSpan(axis))
         return {axis.low};
     const double step = TickStep(axis.high - axis.low, axis.ticks, axis.integers);
     // Counted in whole steps from zero, so the values do not drift as a running sum would.

@@ -15,6 +15,9 @@ struct ChartAxis {
     int ticks = 5;         // about this many
 };
 
+// Whether the axis runs over a positive, finite span; one that does not is drawn as a single value.
+bool HasSpan(const ChartAxis& axis);
+
 // A tick step of 1, 2 or 5 times a power of ten giving about `ticks` ticks over `span`, at least 1 on an
 // axis of whole numbers; 1 for a span that is not positive and finite.
 double TickStep(double span, int ticks, bool integers);

@@ -98,6 +98,38 @@ TEST(SvgCanvasTest, TextIsEscaped) {
     EXPECT_NE(canvas.Document().find("text-anchor=\"middle\""), std::string::npos);
 }
 
+TEST(SvgCanvasTest, DashesPolygonsAndUpwardText) {
+    SvgCanvas canvas(40, 40);
+    canvas.SetPenWidth(2);
+    canvas.SetPenStyle(PenStyle::Dash);
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(10, 5);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.LineTo(10, 15);
+    canvas.SetPenWidth(1);
+    canvas.Polygon({{1, 1}, {5, 1}, {5, 4}});
+    canvas.Polygon({{1, 1}, {5, 1}}); // no area to fill: nothing
+    canvas.SetPenStyle(PenStyle::Dot);
+    canvas.VerticalText(10, 20, "a<b", TextAnchor::Middle, 12);
+    const std::string svg = canvas.Document();
+    // Dashes of four pen widths on, two off, ending flat; back to solid with square caps.
+    EXPECT_NE(svg.find(R"(<line x1="0" y1="5" x2="9" y2="5" stroke="#000000" stroke-width="2" )"
+                       R"(stroke-dasharray="8 4" stroke-linecap="butt"/>)"),
+              std::string::npos);
+    EXPECT_NE(svg.find(R"(<line x1="10" y1="5" x2="10" y2="14" stroke="#000000" stroke-width="2" )"
+                       R"(stroke-linecap="square"/>)"),
+              std::string::npos);
+    // Vertices on pixel centres.
+    EXPECT_NE(svg.find(R"(<polygon points="1.5,1.5 5.5,1.5 5.5,4.5" fill="#ffffff" stroke="#000000" )"
+                       R"(stroke-width="1" stroke-linejoin="miter"/>)"),
+              std::string::npos);
+    EXPECT_EQ(svg.find("<polygon", svg.find("<polygon") + 1), std::string::npos);
+    // Turned a quarter anticlockwise about its anchor point.
+    EXPECT_NE(
+        svg.find(R"x(text-anchor="middle" fill="#000000" transform="rotate(-90 10 20)">a&lt;b</text>)x"),
+        std::string::npos);
+}
+
 TEST(PlotDrawingTest, AnimationFrameDrawsTheLineBeforeTheDot) {
     RecordingCanvas canvas;
     const std::array<double, 3> shape = {0.0, 0.5, 1.0};
