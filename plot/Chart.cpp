@@ -46,6 +46,15 @@ std::vector<std::string> WrappedLines(std::string_view text, int width, int size
     return lines;
 }
 
+// The chart's page, with a solid 1-pixel pen for what follows.
+void FillWhite(TextCanvas& canvas, ChartRect r) {
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetPenWidth(1);
+    canvas.SetPenColor(kWhite);
+    canvas.SetBrushColor(kWhite);
+    canvas.Rectangle(r.x, r.y, r.x + r.width, r.y + r.height);
+}
+
 } // namespace
 
 ChartFrame::ChartFrame(ChartRect rect, ChartAxis x, ChartAxis y, bool legend)
@@ -83,11 +92,7 @@ void DrawChartFrame(TextCanvas& canvas, const ChartFrame& frame, char decimalSep
     const ChartRect& a = frame.Area();
     const int bottom = a.y + a.height; // the x axis, just below the area
     const int left = a.x;              // the y axis, on the area's first column
-    canvas.SetPenStyle(PenStyle::Solid);
-    canvas.SetPenWidth(1);
-    canvas.SetPenColor(kWhite);
-    canvas.SetBrushColor(kWhite);
-    canvas.Rectangle(r.x, r.y, r.x + r.width, r.y + r.height);
+    FillWhite(canvas, r);
     if (underlay)
         underlay();
 
@@ -120,18 +125,16 @@ void DrawChartFrame(TextCanvas& canvas, const ChartFrame& frame, char decimalSep
     canvas.LineTo(a.x + a.width + 1, bottom);
     canvas.MoveTo(left, bottom);
     canvas.LineTo(left, a.y - 1);
-    canvas.Text(a.x + a.width / 2, bottom + kBottomMargin - 6, frame.X().title, TextAnchor::Middle,
-                kChartTitleSize);
-    canvas.VerticalText(r.x + kChartTitleSize + 2, a.y + a.height / 2, frame.Y().title, TextAnchor::Middle,
-                        kChartTitleSize);
+    if (!frame.X().title.empty())
+        canvas.Text(a.x + a.width / 2, bottom + kBottomMargin - 6, frame.X().title, TextAnchor::Middle,
+                    kChartTitleSize);
+    if (!frame.Y().title.empty())
+        canvas.VerticalText(r.x + kChartTitleSize + 2, a.y + a.height / 2, frame.Y().title,
+                            TextAnchor::Middle, kChartTitleSize);
 }
 
 void DrawChartNote(TextCanvas& canvas, ChartRect rect, std::string_view note, Rgb colour) {
-    canvas.SetPenStyle(PenStyle::Solid);
-    canvas.SetPenWidth(1);
-    canvas.SetPenColor(kWhite);
-    canvas.SetBrushColor(kWhite);
-    canvas.Rectangle(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
+    FillWhite(canvas, rect);
     canvas.SetPenColor(colour);
     constexpr int kLine = kChartTitleSize + 4;
     const std::vector<std::string> lines = WrappedLines(note, rect.width - 8, kChartTitleSize);
