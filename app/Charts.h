@@ -1,6 +1,9 @@
-// The charts of the analysis windows, painted with QPainter: the mass ratios of the modes, a design
-// spectrum with the modes' periods on it, and the storey shears over the height.
+// The charts of the analysis windows as widgets: the mass ratios of the modes, a design spectrum with the
+// modes' periods on it, and the storey shears over the height. The drawing is plot/Charts', painted
+// through a PainterCanvas; the widgets hold the numbers, the titles and the decimal separator.
 #pragma once
+
+#include "plot/Charts.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -29,28 +32,20 @@ public:
     QSize sizeHint() const override { return {420, 240}; }
 
 protected:
-    struct Axis {
-        double low = 0.0;
-        double high = 1.0;
-        QString title;
-        bool integers = false; // ticks on whole numbers only (modes, storeys)
-        int ticks = 5;         // about this many
-    };
-    void SetAxes(const Axis& x, const Axis& y);
-    // Draws what lies inside the plot area; the axes are drawn around it.
-    virtual void PaintData(QPainter& painter) = 0;
+    // The chart's frame at the widget's size.
+    virtual ChartFrame Frame() const = 0;
+    virtual void Draw(TextCanvas& canvas) const = 0;
     void paintEvent(QPaintEvent* event) override;
-    bool HasData() const { return hasData_; }
-    void SetHasData();
-    QString Number(double value) const;
+    // There is data to show, with these axis titles.
+    void SetHasData(const QString& xTitle, const QString& yTitle);
+    ChartRect Bounds() const { return {0, 0, width(), height()}; }
+    ChartTexts Texts() const;
 
 private:
-    void PaintAxes(QPainter& painter);
-
-    Axis x_;
-    Axis y_;
     bool hasData_ = false;
     QString note_;
+    QString xTitle_;
+    QString yTitle_;
     char separator_ = '.';
 };
 
@@ -66,12 +61,11 @@ public:
     QRectF BarRect(int mode) const;
 
 protected:
-    void PaintData(QPainter& painter) override;
+    ChartFrame Frame() const override;
+    void Draw(TextCanvas& canvas) const override;
 
 private:
-    QVector<double> ratios_;
-    QVector<double> cumulative_;
-    double required_ = 0.0;
+    MassRatios data_;
 };
 
 // A spectrum's curve over the period, with every mode's period marked on it.
@@ -86,11 +80,11 @@ public:
     void SetSpectrum(const QVector<Point>& curve, const QVector<Point>& modes);
 
 protected:
-    void PaintData(QPainter& painter) override;
+    ChartFrame Frame() const override;
+    void Draw(TextCanvas& canvas) const override;
 
 private:
-    QVector<Point> curve_;
-    QVector<Point> modes_;
+    SpectrumCurve data_;
 };
 
 // The storey shears as steps over the height: storey i's shear from level i - 1 to level i.
@@ -102,10 +96,11 @@ public:
     void SetShears(const QVector<double>& shears);
 
 protected:
-    void PaintData(QPainter& painter) override;
+    ChartFrame Frame() const override;
+    void Draw(TextCanvas& canvas) const override;
 
 private:
-    QVector<double> shears_;
+    std::vector<double> shears_;
 };
 
 } // namespace modeshape

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +22,12 @@ PainterCanvas::PainterCanvas(QPainter& painter, int width, int height)
 }
 
 void PainterCanvas::UsePenAndBrush() {
-    painter_.setPen(QPen(ToQColor(Pen()), PenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    // Dashes end flat, as in the SVG, so that a dot stays one pen width long.
+    const Qt::PenStyle style = Style() == PenStyle::Dash  ? Qt::DashLine
+                               : Style() == PenStyle::Dot ? Qt::DotLine
+                                                          : Qt::SolidLine;
+    painter_.setPen(QPen(ToQColor(Pen()), PenWidth(), style,
+                         Style() == PenStyle::Solid ? Qt::SquareCap : Qt::FlatCap, Qt::MiterJoin));
     painter_.setBrush(ToQColor(Brush()));
 }
 
@@ -40,6 +46,14 @@ void PainterCanvas::FillRectangle(const Box& b) {
     painter_.drawRect(QRectF(b.x, b.y, b.width, b.height));
 }
 
+void PainterCanvas::FillPolygon(const std::vector<Vertex>& vertices) {
+    UsePenAndBrush();
+    QPolygonF polygon;
+    for (const Vertex& v : vertices)
+        polygon << QPointF(v.x, v.y);
+    painter_.drawPolygon(polygon);
+}
+
 void PainterCanvas::Text(int x, int y, std::string_view text, TextAnchor anchor, int size) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(size);
@@ -51,6 +65,14 @@ void PainterCanvas::Text(int x, int y, std::string_view text, TextAnchor anchor,
     painter_.setFont(font);
     painter_.setPen(ToQColor(Pen()));
     painter_.drawText(QPointF(left, y), shown);
+}
+
+void PainterCanvas::VerticalText(int x, int y, std::string_view text, TextAnchor anchor, int size) {
+    painter_.save();
+    painter_.translate(x, y);
+    painter_.rotate(-90);
+    Text(0, 0, text, anchor, size);
+    painter_.restore();
 }
 
 void PainterCanvas::Clip(int x1, int y1, int x2, int y2) {

@@ -1,5 +1,7 @@
 // A canvas that rasterises into a caller-owned 32-bit pixel buffer (0xffRRGGBB, as QImage::Format_RGB32),
-// without anti-aliasing, so that every pixel of the drawing is predictable.
+// without anti-aliasing, so that every pixel of the drawing is predictable. A plain Canvas, not a
+// TextCanvas: it draws only the window's mode-shape picture, which has no text, dashes or polygons; the
+// charts and the sheet, which do, go through the painter or SVG.
 #pragma once
 
 #include "Canvas.h"

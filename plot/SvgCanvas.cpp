@@ -25,31 +25,59 @@ std::string Number(double v) {
 
 } // namespace
 
+std::string SvgCanvas::StrokeAttributes() const {
+    std::string attributes =
+        "stroke=\"" + Colour(Pen()) + "\" stroke-width=\"" + std::to_string(PenWidth()) + "\"";
+    const int w = PenWidth();
+    if (Style() == PenStyle::Dash)
+        attributes += " stroke-dasharray=\"" + std::to_string(4 * w) + " " + std::to_string(2 * w) + "\"";
+    else if (Style() == PenStyle::Dot)
+        attributes += " stroke-dasharray=\"" + std::to_string(w) + " " + std::to_string(2 * w) + "\"";
+    return attributes;
+}
+
 void SvgCanvas::Stroke(const Segment& s) {
     body_ += "<line x1=\"" + Number(s.x1) + "\" y1=\"" + Number(s.y1) + "\" x2=\"" + Number(s.x2) +
-             "\" y2=\"" + Number(s.y2) + "\" stroke=\"" + Colour(Pen()) + "\" stroke-width=\"" +
-             std::to_string(PenWidth()) + "\" stroke-linecap=\"square\"/>\n";
+             "\" y2=\"" + Number(s.y2) + "\" " + StrokeAttributes() + " stroke-linecap=\"" +
+             (Style() == PenStyle::Solid ? "square" : "butt") + "\"/>\n";
 }
 
 void SvgCanvas::FillRectangle(const Box& b) {
     body_ += "<rect x=\"" + Number(b.x) + "\" y=\"" + Number(b.y) + "\" width=\"" + Number(b.width) +
-             "\" height=\"" + Number(b.height) + "\" fill=\"" + Colour(Brush()) + "\" stroke=\"" +
-             Colour(Pen()) + "\" stroke-width=\"" + std::to_string(PenWidth()) + "\"/>\n";
+             "\" height=\"" + Number(b.height) + "\" fill=\"" + Colour(Brush()) + "\" " + StrokeAttributes() +
+             "/>\n";
 }
 
 void SvgCanvas::FillEllipse(const Box& b) {
     body_ += "<ellipse cx=\"" + Number(b.x + b.width / 2) + "\" cy=\"" + Number(b.y + b.height / 2) +
              "\" rx=\"" + Number(b.width / 2) + "\" ry=\"" + Number(b.height / 2) + "\" fill=\"" +
-             Colour(Brush()) + "\" stroke=\"" + Colour(Pen()) + "\" stroke-width=\"" +
-             std::to_string(PenWidth()) + "\"/>\n";
+             Colour(Brush()) + "\" " + StrokeAttributes() + "/>\n";
+}
+
+void SvgCanvas::FillPolygon(const std::vector<Vertex>& vertices) {
+    std::string points;
+    for (const Vertex& v : vertices)
+        points += (points.empty() ? "" : " ") + Number(v.x) + "," + Number(v.y);
+    body_ += "<polygon points=\"" + points + "\" fill=\"" + Colour(Brush()) + "\" " + StrokeAttributes() +
+             " stroke-linejoin=\"miter\"/>\n";
 }
 
 void SvgCanvas::Text(int x, int y, std::string_view text, TextAnchor anchor, int size) {
+    WriteText(x, y, text, anchor, size, "");
+}
+
+void SvgCanvas::VerticalText(int x, int y, std::string_view text, TextAnchor anchor, int size) {
+    WriteText(x, y, text, anchor, size,
+              " transform=\"rotate(-90 " + std::to_string(x) + " " + std::to_string(y) + ")\"");
+}
+
+void SvgCanvas::WriteText(int x, int y, std::string_view text, TextAnchor anchor, int size,
+                          const std::string& transform) {
     static constexpr const char* kAnchors[] = {"start", "middle", "end"};
     body_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" font-family=\"" +
              kSvgFontFamily + "\" font-size=\"" + std::to_string(size) + "\" text-anchor=\"" +
-             kAnchors[static_cast<int>(anchor)] + "\" fill=\"" + Colour(Pen()) + "\">" + XmlEscaped(text) +
-             "</text>\n";
+             kAnchors[static_cast<int>(anchor)] + "\" fill=\"" + Colour(Pen()) + "\"" + transform + ">" +
+             XmlEscaped(text) + "</text>\n";
 }
 
 void SvgCanvas::Clip(int x1, int y1, int x2, int y2) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace modeshape {
 
@@ -18,6 +19,7 @@ public:
     SvgCanvas(int width, int height) : VectorCanvas(width, height) {}
 
     void Text(int x, int y, std::string_view text, TextAnchor anchor, int size) override;
+    void VerticalText(int x, int y, std::string_view text, TextAnchor anchor, int size) override;
     void Clip(int x1, int y1, int x2, int y2) override;
     void ClearClip() override;
 
@@ -28,8 +30,14 @@ protected:
     void Stroke(const Segment& s) override;
     void FillRectangle(const Box& b) override;
     void FillEllipse(const Box& b) override;
+    void FillPolygon(const std::vector<Vertex>& vertices) override;
 
 private:
+    // The pen's stroke, width and, for a dashed or dotted pen, its dashes.
+    std::string StrokeAttributes() const;
+    void WriteText(int x, int y, std::string_view text, TextAnchor anchor, int size,
+                   const std::string& transform);
+
     int clips_ = 0;
     bool clipped_ = false;
     std::string body_;

@@ -1,20 +1,38 @@
-// A canvas that also writes text and clips: what a labelled sheet of several drawings needs beyond the
-// window's drawing. Implemented by the SVG canvas here and by a painter-backed canvas in the window.
+// A canvas that also writes text, clips, dashes its pen and fills polygons: what a labelled sheet of
+// several drawings and the charts need beyond the window's drawing. Implemented by the SVG canvas here and
+// by a painter-backed canvas in the window; the raster canvas of the animated drawing does without.
 #pragma once
 
 #include "Canvas.h"
 
 #include <string_view>
+#include <vector>
 
 namespace modeshape {
 
 enum class TextAnchor { Start, Middle, End };
+
+// Dashes are four pen widths on, two off; dots one on, two off.
+enum class PenStyle { Solid, Dash, Dot };
+
+struct CanvasPoint {
+    int x, y;
+    friend bool operator==(CanvasPoint, CanvasPoint) = default;
+};
 
 class TextCanvas : public Canvas {
 public:
     // Text in the pen colour with its baseline at y, `size` pixels high (UTF-8); `anchor` says which end
     // of the text (or its middle) lies at x.
     virtual void Text(int x, int y, std::string_view text, TextAnchor anchor, int size) = 0;
+    // The same text turned a quarter turn anticlockwise, reading upwards: the baseline runs up through
+    // (x, y) and `anchor` says which end lies at y.
+    virtual void VerticalText(int x, int y, std::string_view text, TextAnchor anchor, int size) = 0;
+    // The style of the lines and outlines that follow; solid until set.
+    virtual void SetPenStyle(PenStyle style) = 0;
+    // The closed polygon through the centres of the pixels `points`, filled with the brush and outlined
+    // with the pen.
+    virtual void Polygon(const std::vector<CanvasPoint>& points) = 0;
     // Limits what follows to the rectangle from (x1, y1) to (x2, y2), right and bottom edges excluded,
     // until ClearClip.
     virtual void Clip(int x1, int y1, int x2, int y2) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace modeshape {
 
@@ -49,6 +50,16 @@ void VectorCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void VectorCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (x2 != x1 && y2 != y1)
         FillEllipse(FigureBox(x1, y1, x2, y2, penWidth_));
+}
+
+void VectorCanvas::Polygon(const std::vector<CanvasPoint>& points) {
+    if (points.size() < 3)
+        return;
+    std::vector<Vertex> vertices;
+    vertices.reserve(points.size());
+    for (const CanvasPoint& p : points)
+        vertices.push_back({p.x + 0.5, p.y + 0.5});
+    FillPolygon(vertices);
 }
 
 } // namespace modeshape

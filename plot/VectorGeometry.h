@@ -39,16 +39,24 @@ public:
     void LineTo(int x, int y) override;
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void Rectangle(int x1, int y1, int x2, int y2) override;
+    void SetPenStyle(PenStyle style) override { style_ = style; }
+    void Polygon(const std::vector<CanvasPoint>& points) override;
 
 protected:
     Rgb Pen() const { return pen_; }
     Rgb Brush() const { return brush_; }
     int PenWidth() const { return penWidth_; }
+    PenStyle Style() const { return style_; }
     // A line in the pen, square caps.
     virtual void Stroke(const Segment& s) = 0;
     // Filled with the brush, outlined with the pen along the box.
     virtual void FillRectangle(const Box& b) = 0;
     virtual void FillEllipse(const Box& b) = 0;
+    // Vertices on pixel centres, at least three.
+    struct Vertex {
+        double x, y;
+    };
+    virtual void FillPolygon(const std::vector<Vertex>& vertices) = 0;
 
 private:
     int width_;
@@ -56,6 +64,7 @@ private:
     Rgb pen_ = kBlack;
     Rgb brush_ = kWhite;
     int penWidth_ = 1;
+    PenStyle style_ = PenStyle::Solid;
     int penX_ = 0;
     int penY_ = 0;
 };

@@ -1,3 +1,4 @@
+#include "RecordingCanvas.h"
 #include "analysis/AnalysisState.h"
 #include "plot/ModePlot.h"
 #include "plot/PixelCanvas.h"
@@ -15,41 +16,6 @@
 
 namespace modeshape {
 namespace {
-
-// Records the canvas calls as text, so the order of a drawing can be read.
-class RecordingCanvas : public Canvas {
-public:
-    int Width() const override { return kPlotWidth; }
-    int Height() const override { return kPlotHeight; }
-    void SetPenColor(Rgb c) override { Log("pen", Name(c)); }
-    void SetPenWidth(int w) override { Log("width", std::to_string(w)); }
-    void SetBrushColor(Rgb c) override { Log("brush", Name(c)); }
-    void MoveTo(int x, int y) override { Log("move", Point(x, y)); }
-    void LineTo(int x, int y) override { Log("line", Point(x, y)); }
-    void Ellipse(int x1, int y1, int x2, int y2) override {
-        Log("ellipse", Point(x1, y1) + " " + Point(x2, y2));
-    }
-    void Rectangle(int x1, int y1, int x2, int y2) override {
-        Log("rect", Point(x1, y1) + " " + Point(x2, y2));
-    }
-
-    std::vector<std::string> calls;
-
-private:
-    static std::string Name(Rgb c) {
-        if (c == kBlack)
-            return "black";
-        if (c == kWhite)
-            return "white";
-        if (c == kRed)
-            return "red";
-        if (c == kBlue)
-            return "blue";
-        return "other";
-    }
-    static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-    void Log(const std::string& op, const std::string& args) { calls.push_back(op + " " + args); }
-};
 
 const std::vector<std::string> kBackground = {
     "rect 0,0 180,300", "width 2",     "move 90,20",   "line 90,280", "move 80,280", "line 100,280",
@@ -130,6 +96,38 @@ TEST(SvgCanvasTest, TextIsEscaped) {
     canvas.Text(1, 9, "T < 1 & \"x\" > 0", TextAnchor::Middle, 12);
     EXPECT_NE(canvas.Document().find(">T &lt; 1 &amp; &quot;x&quot; &gt; 0</text>"), std::string::npos);
     EXPECT_NE(canvas.Document().find("text-anchor=\"middle\""), std::string::npos);
+}
+
+TEST(SvgCanvasTest, DashesPolygonsAndUpwardText) {
+    SvgCanvas canvas(40, 40);
+    canvas.SetPenWidth(2);
+    canvas.SetPenStyle(PenStyle::Dash);
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(10, 5);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.LineTo(10, 15);
+    canvas.SetPenWidth(1);
+    canvas.Polygon({{1, 1}, {5, 1}, {5, 4}});
+    canvas.Polygon({{1, 1}, {5, 1}}); // no area to fill: nothing
+    canvas.SetPenStyle(PenStyle::Dot);
+    canvas.VerticalText(10, 20, "a<b", TextAnchor::Middle, 12);
+    const std::string svg = canvas.Document();
+    // Dashes of four pen widths on, two off, ending flat; back to solid with square caps.
+    EXPECT_NE(svg.find(R"(<line x1="0" y1="5" x2="9" y2="5" stroke="#000000" stroke-width="2" )"
+                       R"(stroke-dasharray="8 4" stroke-linecap="butt"/>)"),
+              std::string::npos);
+    EXPECT_NE(svg.find(R"(<line x1="10" y1="5" x2="10" y2="14" stroke="#000000" stroke-width="2" )"
+                       R"(stroke-linecap="square"/>)"),
+              std::string::npos);
+    // Vertices on pixel centres.
+    EXPECT_NE(svg.find(R"(<polygon points="1.5,1.5 5.5,1.5 5.5,4.5" fill="#ffffff" stroke="#000000" )"
+                       R"(stroke-width="1" stroke-linejoin="miter"/>)"),
+              std::string::npos);
+    EXPECT_EQ(svg.find("<polygon", svg.find("<polygon") + 1), std::string::npos);
+    // Turned a quarter anticlockwise about its anchor point.
+    EXPECT_NE(
+        svg.find(R"x(text-anchor="middle" fill="#000000" transform="rotate(-90 10 20)">a&lt;b</text>)x"),
+        std::string::npos);
 }
 
 TEST(PlotDrawingTest, AnimationFrameDrawsTheLineBeforeTheDot) {

@@ -1,0 +1,157 @@
+#include "Charts.h"
+
+#include "SvgCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace modeshape {
+
+namespace {
+
+constexpr double kHeadroom = 1.1; // the largest value ends below the top of the plot area
+constexpr int kCountedTicks = 12; // modes and storeys: each one numbered up to 12 of them
+constexpr double kBarHalfWidth = 0.3;
+constexpr int kNumberedModes = 3; // short periods crowd together; the longer ones carry their numbers
+
+double Top(double largest) { return largest > 0.0 && std::isfinite(largest) ? largest * kHeadroom : 1.0; }
+
+// The marks may reach a pixel over the area's edges, onto the axes, but no further.
+void ClipToArea(TextCanvas& canvas, const ChartFrame& frame) {
+    const ChartRect& a = frame.Area();
+    canvas.Clip(a.x - 1, a.y - 1, a.x + a.width + 1, a.y + a.height + 1);
+}
+
+// The chart's series named by the caller's labels, as many as both give.
+void DrawLegendOf(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry> series,
+                  const ChartTexts& texts) {
+    series.resize(std::min(series.size(), texts.legend.size()));
+    for (std::size_t i = 0; i < series.size(); ++i)
+        series[i].label = texts.legend[i];
+    DrawLegend(canvas, frame.LegendOrigin(), series);
+}
+
+template <class Data, class Draw>
+std::string ChartSvg(const Data& data, const ChartTexts& texts, int width, int height, Draw draw) {
+    SvgCanvas canvas(width, height);
+    draw(canvas, ChartRect{0, 0, width, height}, data, texts);
+    return canvas.Document();
+}
+
+const ChartPen kBarPen{kChartBar, 2};
+const ChartPen kCumulativePen{kChartCurve, 2};
+const ChartPen kRequiredPen{kChartRequired, 2, PenStyle::Dash};
+const ChartPen kPeriodPen{kChartCurve, 1, PenStyle::Dot};
+
+} // namespace
+
+ChartFrame MassRatioFrame(ChartRect rect, const MassRatios& data, const ChartTexts& texts) {
+    const double n = static_cast<double>(data.ratios.size());
+    return ChartFrame(rect, {0.5, n + 0.5, texts.xTitle, true, kCountedTicks},
+                      {0.0, 100.0 * kHeadroom, texts.yTitle}, !texts.legend.empty());
+}
+
+ChartBox MassRatioBar(const ChartFrame& frame, const MassRatios& data, int mode) {
+    const bool shown = mode >= 1 && static_cast<std::size_t>(mode) <= data.ratios.size();
+    const double ratio = shown ? data.ratios[static_cast<std::size_t>(mode) - 1] : 0.0;
+    return BarBox(frame, mode, kBarHalfWidth, 100.0 * ratio);
+}
+
+void DrawMassRatioChart(TextCanvas& canvas, ChartRect rect, const MassRatios& data, const ChartTexts& texts) {
+    const ChartFrame frame = MassRatioFrame(rect, data, texts);
+    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    ClipToArea(canvas, frame);
+    for (std::size_t j = 1; j <= data.ratios.size(); ++j)
+        DrawBar(canvas, frame, static_cast<double>(j), kBarHalfWidth, 100.0 * data.ratios[j - 1], kChartBar);
+
+    const double required = 100.0 * data.required;
+    DrawReferenceLine(canvas, frame, required, kRequiredPen,
+                      TickLabel(required, texts.decimalSeparator) + " %");
+
+    std::vector<ChartPoint> cumulative;
+    for (std::size_t j = 1; j <= data.cumulative.size(); ++j)
+        cumulative.push_back({static_cast<double>(j), 100.0 * data.cumulative[j - 1]});
+    DrawPolyline(canvas, frame, cumulative, kCumulativePen);
+    for (const ChartPoint& p : cumulative)
+        DrawMarker(canvas, frame, p.x, p.y, 2, kChartCurve, "");
+    canvas.ClearClip();
+    DrawLegendOf(canvas, frame,
+                 {{LegendEntry::Swatch::Bar, kBarPen, {}},
+                  {LegendEntry::Swatch::Marker, kCumulativePen, {}},
+                  {LegendEntry::Swatch::Line, kRequiredPen, {}}},
+                 texts);
+}
+
+ChartFrame SpectrumFrame(ChartRect rect, const SpectrumCurve& data, const ChartTexts& texts) {
+    double longest = 0.0;
+    double largest = 0.0;
+    for (const auto* points : {&data.curve, &data.modes})
+        for (const SpectrumPoint& p : *points) {
+            longest = std::max(longest, p.Period);
+            largest = std::max(largest, p.Value);
+        }
+    return ChartFrame(rect, {0.0, longest > 0.0 ? longest : 1.0, texts.xTitle},
+                      {0.0, Top(largest), texts.yTitle}, !texts.legend.empty());
+}
+
+void DrawSpectrumChart(TextCanvas& canvas, ChartRect rect, const SpectrumCurve& data,
+                       const ChartTexts& texts) {
+    const ChartFrame frame = SpectrumFrame(rect, data, texts);
+    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    ClipToArea(canvas, frame);
+    std::vector<ChartPoint> curve;
+    for (const SpectrumPoint& p : data.curve)
+        curve.push_back({p.Period, p.Value});
+    DrawPolyline(canvas, frame, curve, kBarPen);
+    for (std::size_t j = 0; j < data.modes.size(); ++j) {
+        const SpectrumPoint& m = data.modes[j];
+        DrawPolyline(canvas, frame, {{m.Period, m.Value}, {m.Period, 0.0}}, kPeriodPen);
+        DrawMarker(canvas, frame, m.Period, m.Value, 3, kChartCurve,
+                   j < kNumberedModes ? std::to_string(j + 1) : std::string());
+    }
+    canvas.ClearClip();
+    DrawLegendOf(canvas, frame,
+                 {{LegendEntry::Swatch::Line, kBarPen, {}}, {LegendEntry::Swatch::Marker, kPeriodPen, {}}},
+                 texts);
+}
+
+ChartFrame ShearFrame(ChartRect rect, const std::vector<double>& shears, const ChartTexts& texts) {
+    double largest = 0.0;
+    for (const double v : shears)
+        largest = std::max(largest, v);
+    const double storeys = static_cast<double>(std::max<std::size_t>(1, shears.size()));
+    return ChartFrame(rect, {0.0, Top(largest), texts.xTitle},
+                      {0.0, storeys, texts.yTitle, true, kCountedTicks}, !texts.legend.empty());
+}
+
+void DrawShearChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& shears,
+                    const ChartTexts& texts) {
+    const ChartFrame frame = ShearFrame(rect, shears, texts);
+    std::vector<ChartPoint> steps = HorizontalSteps(shears);
+    // The tint under the grid, as if it were translucent; the outline over it.
+    DrawChartFrame(canvas, frame, texts.decimalSeparator, [&] {
+        ClipToArea(canvas, frame);
+        DrawArea(canvas, frame, steps, {kChartTint}, kChartTint);
+        canvas.ClearClip();
+    });
+    ClipToArea(canvas, frame);
+    steps.push_back(steps.front());
+    DrawPolyline(canvas, frame, steps, kBarPen);
+    canvas.ClearClip();
+    DrawLegendOf(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts);
+}
+
+std::string MassRatioChartSvg(const MassRatios& data, const ChartTexts& texts, int width, int height) {
+    return ChartSvg(data, texts, width, height, DrawMassRatioChart);
+}
+
+std::string SpectrumChartSvg(const SpectrumCurve& data, const ChartTexts& texts, int width, int height) {
+    return ChartSvg(data, texts, width, height, DrawSpectrumChart);
+}
+
+std::string ShearChartSvg(const std::vector<double>& shears, const ChartTexts& texts, int width, int height) {
+    return ChartSvg(shears, texts, width, height, DrawShearChart);
+}
+
+} // namespace modeshape
