@@ -1,4 +1,5 @@
 #include "Building.h"
+#include "numeric/Text.h"
 
 #include "AnalysisState.h"
 #include "numeric/Conversions.h"
@@ -80,14 +81,9 @@ std::vector<Storey> ReadStoreys(int n, const CellText& cellText, char decimalSep
 std::string_view UnitSystemName(UnitSystem units) { return InfoOf(units).name; }
 
 UnitSystem ParseUnitSystem(std::string_view name) {
-    const auto sameLetters = [](std::string_view a, std::string_view b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-            return std::tolower(x) == std::tolower(y);
-        });
-    };
     std::string names;
     for (const UnitSystemInfo& info : kUnitSystems) {
-        if (sameLetters(name, info.name))
+        if (EqualsIgnoringCase(name, info.name))
             return info.units;
         names += (names.empty() ? "" : ", ") + std::string(info.name);
     }

@@ -1,4 +1,5 @@
 #include "SpectrumParameters.h"
+#include "numeric/Text.h"
 
 #include "numeric/Conversions.h"
 #include "numeric/Error.h"
@@ -13,17 +14,6 @@ namespace {
 // A bound as a range's text writes it: 0 is 0 in any unit.
 std::string BoundText(Real bound, ParameterUnit unit) {
     return bound == 0.0 ? std::string("0") : ValueText(bound, unit);
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -83,7 +73,7 @@ const ParameterChoice* FindChoice(const ParameterDescription& parameter, int val
 
 const ParameterChoice* FindChoice(const ParameterDescription& parameter, std::string_view text) {
     for (const ParameterChoice& c : parameter.Choices)
-        if (SameLetters(c.Text, text))
+        if (EqualsIgnoringCase(c.Text, text))
             return &c;
     return nullptr;
 }
@@ -123,15 +113,10 @@ void CheckTextValues(const CodeDescription& code, std::span<const Real> values) 
 }
 
 Real ReadNumber(std::string_view text) {
-    std::string_view digits = text;
-    // from_chars takes a minus but no plus; one sign at most either way.
-    if (!digits.empty() && digits.front() == '+' && (digits.size() == 1 || digits[1] != '-'))
-        digits.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+    const std::optional<Real> value = ParseFullStopReal(text);
+    if (!value)
         throw Error(InvalidFloatMessage(text));
-    return value;
+    return *value;
 }
 
 } // namespace modeshape

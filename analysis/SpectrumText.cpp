@@ -1,4 +1,5 @@
 #include "SpectrumText.h"
+#include "numeric/Text.h"
 
 #include "numeric/Conversions.h"
 #include "numeric/Error.h"
@@ -11,21 +12,6 @@
 namespace modeshape {
 
 namespace {
-
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return std::string(s.substr(first, last - first + 1));
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // "gb50011, asce7, ec8 and table"
 std::string KindList() {
@@ -91,14 +77,14 @@ private:
     }
 
     void Add(std::string_view item) {
-        const std::string trimmed = Trim(item);
+        const std::string trimmed = std::string(Trim(item));
         if (trimmed.empty())
             Fail("a parameter is empty; write name=value, separated by commas");
         const std::size_t eq = trimmed.find('=');
         if (eq == std::string::npos)
             Fail("'" + trimmed + "' is not name=value (decimals are written with '.')");
         std::string key = Lower(Trim(std::string_view(trimmed).substr(0, eq)));
-        std::string value = Trim(std::string_view(trimmed).substr(eq + 1));
+        std::string value = std::string(Trim(std::string_view(trimmed).substr(eq + 1)));
         if (!Known(key))
             throw Error(Kind() + " has no parameter '" + key + "'; its parameters are " + NameList());
         if (Find(key))
@@ -165,7 +151,7 @@ SpectrumChoice CodeChoice(const CodeDescription& code, std::span<const Real> val
 
 SpectrumChoice ParseSpectrumChoice(std::string_view text) {
     const std::string example(kGb50011.Example);
-    const std::string whole = Trim(text);
+    const std::string whole = std::string(Trim(text));
     if (whole.empty())
         throw Error("No spectrum is given; write e.g. " + example);
     const std::size_t colon = whole.find(':');
@@ -176,7 +162,7 @@ SpectrumChoice ParseSpectrumChoice(std::string_view text) {
     const std::string_view rest = std::string_view(whole).substr(colon + 1);
 
     if (kind == "table") {
-        std::string path = Trim(rest);
+        std::string path = std::string(Trim(rest));
         if (path.empty())
             throw Error("table: the file name is missing; write table:FILE");
         return SpectrumTableFile{std::move(path)};

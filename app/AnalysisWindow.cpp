@@ -16,23 +16,6 @@ namespace modeshape {
 
 const char* const kNoCurrentResults = "No current results: the last Calc did not complete.";
 
-QString FixedText(double value, int decimals, char separator) {
-    return QString::fromStdString(FormatFixed(value, decimals, separator));
-}
-
-namespace {
-// A save dialog for CSV files; unlike the model and result dialogs it asks before replacing a file.
-QFileDialog* MakeCsvDialog(QWidget* parent, const char* name) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("CSV (*.csv)"));
-    dialog->setDefaultSuffix(QStringLiteral("csv"));
-    return dialog;
-}
-} // namespace
-
 AnalysisWindow::AnalysisWindow(TForm1& form, const char* name, const QString& title,
                                const char* csvDialogName)
     : QWidget(&form, Qt::Window), form_(form), csvDialogName_(csvDialogName) {
@@ -70,7 +53,9 @@ char AnalysisWindow::Separator() const { return form_.DecimalSeparator(); }
 
 QFileDialog* AnalysisWindow::CsvDialog() {
     if (!csvDialog_)
-        csvDialog_ = MakeCsvDialog(this, csvDialogName_);
+        csvDialog_ =
+            ui::MakeFileDialog(this, csvDialogName_, QFileDialog::AcceptSave, {QStringLiteral("CSV (*.csv)")},
+                               QStringLiteral("csv"), ui::FileDialogKind::AskBeforeReplacing);
     return csvDialog_;
 }
 

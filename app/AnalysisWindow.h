@@ -21,9 +21,6 @@ class TForm1;
 // What an analysis window shows in place of figures while the last Calc has not completed.
 extern const char* const kNoCurrentResults;
 
-// Fixed-point text with `decimals` decimals and the given separator, as the windows show numbers.
-QString FixedText(double value, int decimals, char separator);
-
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "ModalWindow.h"
+#include "Widgets.h"
 
 #include "Charts.h"
 #include "ResultTable.h"

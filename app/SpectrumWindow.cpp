@@ -1,4 +1,5 @@
 #include "SpectrumWindow.h"
+#include "Widgets.h"
 
 #include "Charts.h"
 #include "ResultTable.h"
@@ -25,7 +26,6 @@
 namespace modeshape {
 
 namespace {
-
 
 // The spectrum is drawn up to a quarter beyond the longest period, over 4 s at least, and never beyond
 // the periods a code defines.
@@ -203,13 +203,10 @@ QWidget* SpectrumWindow::MakeTablePage() {
 
 QFileDialog* SpectrumWindow::TableDialog() {
     if (!tableDialog_) {
-        tableDialog_ = new QFileDialog(this);
-        tableDialog_->setObjectName(QStringLiteral("SpectrumTableDialog"));
-        tableDialog_->setOption(QFileDialog::DontUseNativeDialog);
-        tableDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        tableDialog_->setFileMode(QFileDialog::ExistingFile);
-        tableDialog_->setNameFilters(
-            {QStringLiteral("Spectrum tables (*.txt *.csv *.dat)"), QStringLiteral("All files (*)")});
+        tableDialog_ =
+            ui::MakeFileDialog(this, "SpectrumTableDialog", QFileDialog::AcceptOpen,
+                               {QStringLiteral("Spectrum tables (*.txt *.csv *.dat)"), ui::AllFilesFilter()},
+                               QString(), ui::FileDialogKind::ExistingFile);
     }
     return tableDialog_;
 }

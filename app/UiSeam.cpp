@@ -94,7 +94,7 @@ SaveAnswer AskToSave(const QString& text) {
 }
 
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, int acceptMode, const QStringList& filters,
-                            const QString& suffix) {
+                            const QString& suffix, FileDialogKind kind) {
     auto* dialog = new QFileDialog(parent);
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -102,8 +102,9 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, int acceptMode, c
     dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters.value(0));
     dialog->setDefaultSuffix(suffix);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, kind == FileDialogKind::Replace);
+    dialog->setFileMode(kind == FileDialogKind::ExistingFile ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
     return dialog;
 }
 

@@ -39,11 +39,15 @@ enum class SaveAnswer { Save, Discard, Cancel };
 // A modal question with the buttons Save, Discard and Cancel (Esc cancels, Enter saves).
 SaveAnswer AskToSave(const QString& text);
 
+// How a file dialog of the program asks: the model and result files are replaced without asking, as
+// their commands always have; CSV files ask first; an open can insist on a file that exists.
+enum class FileDialogKind { Replace, AskBeforeReplacing, ExistingFile };
+
 // A file dialog of the program (Qt's own, not the platform's): `filters` offered in this order, the first
-// chosen; `suffix` appended to a name without one. A save replaces a file without asking; an open takes
-// the name of a file that does not exist (loading it reports the error).
+// chosen; `suffix` appended to a name without one. By default a save replaces a file without asking and
+// an open takes the name of a file that does not exist (loading it reports the error).
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, int acceptMode, const QStringList& filters,
-                            const QString& suffix);
+                            const QString& suffix, FileDialogKind kind = FileDialogKind::Replace);
 // "All files (*)", offered beside a dialog's own filter.
 QString AllFilesFilter();
 

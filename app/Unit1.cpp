@@ -58,10 +58,6 @@ constexpr int kPanelRotations = 5;
 // The window shows results with three decimals; the result file has seven.
 constexpr int kShownDecimals = 3;
 
-QString Fixed(Real value, int decimals, char separator) {
-    return QString::fromStdString(FormatFixed(value, decimals, separator));
-}
-
 QString StoreyLabel(int storey) { return QStringLiteral("Story_") + QString::number(storey); }
 
 template <class W> W* Place(W* widget, const char* name, int x, int y, int w, int h) {
@@ -353,8 +349,9 @@ void TForm1::Button2Click() {
     }
     ShowSelectedMode();
     SetPanelText(kPanelStoreys, QString::number(n));
-    SetPanelText(kPanelFirstPeriod, Fixed(session_.Results()->Modes().Period[ComboBox1->currentIndex() + 1],
-                                          kShownDecimals, separator_));
+    SetPanelText(kPanelFirstPeriod,
+                 FixedText(session_.Results()->Modes().Period[ComboBox1->currentIndex() + 1], kShownDecimals,
+                           separator_));
     Q_EMIT Calculated();
 }
 
@@ -381,13 +378,13 @@ void TForm1::ShowSelectedMode() {
     // Only a mode of the results is shown; otherwise the result displays are empty.
     const int p = sel >= 0 && sel < n ? sel + 1 : 0;
     const Real period = p ? results->Modes().Period[p] : 0.0;
-    Edit1->setText(p ? Fixed(period, kShownDecimals, separator_) : QString());
-    Edit2->setText(p ? Fixed(FrequencyOf(period), kShownDecimals, separator_) : QString());
+    Edit1->setText(p ? FixedText(period, kShownDecimals, separator_) : QString());
+    Edit2->setText(p ? FixedText(FrequencyOf(period), kShownDecimals, separator_) : QString());
     const int e = p ? results->Modes().ModeOrder[p] : 0;
     const ShapeRow row = p ? ShownShape(e) : ShapeRow{};
     for (int i = 1; i <= ModeTableStoreys(); ++i)
-        StringGrid2->SetCell(1, i,
-                             i <= row.storeys ? Fixed(row.shape[i], kShownDecimals, separator_) : QString());
+        StringGrid2->SetCell(
+            1, i, i <= row.storeys ? FixedText(row.shape[i], kShownDecimals, separator_) : QString());
     if (p) {
         DrawModeShape(e);
     } else {

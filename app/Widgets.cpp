@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include "numeric/Conversions.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -9,6 +11,10 @@
 #include <QWheelEvent>
 
 namespace modeshape {
+
+QString FixedText(double value, int decimals, char separator) {
+    return QString::fromStdString(FormatFixed(value, decimals, separator));
+}
 
 StringGrid::StringGrid(int columns, int capacityRows, int columnWidth, int rowHeight, QWidget* parent)
     : QTableWidget(0, columns - 1, parent), columns_(columns),

@@ -8,6 +8,9 @@
 
 namespace modeshape {
 
+// Fixed-point text with `decimals` decimals and the given separator, as the windows show numbers.
+QString FixedText(double value, int decimals, char separator);
+
 // A text grid whose first row and column are fixed (the headers). Cells are addressed as (column, row)
 // with the fixed ones at 0. Texts live in a store of `capacityRows` rows, so rows hidden by a smaller row
 // count keep their texts and show them again when the count grows back.

@@ -133,8 +133,8 @@ void AddMessage(std::string& messages, const std::string& label, const std::stri
 std::string MessageOf(const std::exception& e) {
     if (const auto* error = dynamic_cast<const Error*>(&e); error != nullptr && error->Cell()) {
         const CellLocation cell = *error->Cell();
-        return "storey " + std::to_string(cell.row) + ", " +
-               (cell.column == kMassColumn ? "mass" : "stiffness") + ": " + e.what();
+        return "storey " + std::to_string(cell.row) + ", " + std::string(ColumnName(cell.column)) + ": " +
+               e.what();
     }
     return e.what();
 }

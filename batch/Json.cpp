@@ -1,4 +1,5 @@
 #include "Json.h"
+#include "analysis/Building.h"
 
 #include "analysis/AnalysisState.h"
 #include "analysis/Table.h"
@@ -12,8 +13,6 @@ namespace modeshape {
 namespace {
 
 using json = nlohmann::json;
-
-std::string ColumnName(int column) { return column == kMassColumn ? "mass" : "stiffness"; }
 
 // Follows the parser's events through one line, keeping the texts of the numbers.
 class ModelReader : public nlohmann::json_sax<json> {
@@ -112,7 +111,8 @@ private:
     std::string Where() const {
         if (depth_ == 2) {
             const std::size_t count = key_ == "mass" ? massCount : stiffnessCount;
-            return ColumnName(key_ == "mass" ? kMassColumn : kStiffColumn) + " " + std::to_string(count + 1);
+            return std::string(ColumnName(key_ == "mass" ? kMassColumn : kStiffColumn)) + " " +
+                   std::to_string(count + 1);
         }
         return "\"" + key_ + "\"";
     }

@@ -1,4 +1,5 @@
 #include "Results.h"
+#include "numeric/Text.h"
 
 #include "Json.h"
 #include "analysis/Tables.h"
@@ -19,26 +20,16 @@ using ordered_json = nlohmann::ordered_json;
 // A number of the command line: '.' whatever the locale, correctly rounded, like the spectrum's own
 // parameters.
 Real OptionNumber(const std::string& name, const std::string& text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    const std::optional<Real> value = ParseFullStopReal(text);
+    if (!value)
         throw Error(name + " needs a number written with '.', not '" + text + "'");
-    return value;
+    return *value;
 }
 
 // Whether the spectrum's text names its own damping ("...,damping=3").
 bool NamesDamping(const std::string& choice) {
-    std::string lower = choice;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = Lower(choice);
     return lower.find("damping") != std::string::npos && lower.rfind("table:", 0) != 0;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower;
 }
 
 } // namespace

@@ -290,4 +290,16 @@ std::string FormatShortest(Real value) {
     return std::string(buffer, result.ptr);
 }
 
+std::optional<Real> ParseFullStopReal(std::string_view text) {
+    std::string_view digits = text;
+    // from_chars takes a minus but no plus; one sign at most either way.
+    if (!digits.empty() && digits.front() == '+' && (digits.size() == 1 || digits[1] != '-'))
+        digits.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace modeshape

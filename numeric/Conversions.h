@@ -4,6 +4,7 @@
 #include "FloatOps.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ void AppendFixed(std::string& out, Real value, int decimals, char decimalSeparat
 // The same text made on the digit string of the 18 significant digits; FormatFixed takes this way only
 // where its exact integer arithmetic cannot decide the rounding (and for large values).
 std::string FormatFixedByDigits(Real value, int decimals, char decimalSeparator);
+
+// A number written with a full stop whatever the locale, as options and parameters are: one optional
+// sign, then what std::from_chars reads, correctly rounded, to the end of the text; a finite value.
+// std::nullopt for anything else.
+std::optional<Real> ParseFullStopReal(std::string_view text);
 
 // Blanks, sign, then decimal digits, or hexadecimal digits after $, x, X, 0x or 0X; nothing may follow.
 // Throws "'%s' is not a valid integer value".
