@@ -274,6 +274,9 @@ TEST(BuildingFileTest, TheGuidesExampleIsTheBuiltInExampleWithHeights) {
     EXPECT_EQ(file.building, Building(storeys, "twelve-storey"));
     EXPECT_EQ(file.design, std::nullopt);
     EXPECT_EQ(BuildingFileText(file), ReadBytes(path));
+    const std::string page = ReadBytes(MODESHAPE_SOURCE_DIR "/docs/file-formats.md");
+    EXPECT_NE(page.find("```json\n" + ReadBytes(path) + "```\n"), std::string::npos)
+        << "docs/file-formats.md lists the example as it is";
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The unit texts of every unit system, and the headers they give a table.
 #include "analysis/Tables.h"
 #include "analysis/Units.h"
+#include "numeric/Conversions.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace modeshape::test {
@@ -11,52 +15,32 @@ namespace {
 
 struct SystemUnits {
     UnitSystem units;
-    std::string mass, force, length, acceleration, moment, stiffness;
+    // In the order of kQuantities: none, count, time, frequency, circular frequency, mass, force, length,
+    // acceleration, ratio, gravity ratio, moment, stiffness.
+    std::array<std::string, kQuantities.size()> texts;
 };
 
 // Written out by hand from each system's base units.
 const SystemUnits kExpected[] = {
-    {UnitSystem::TonneKilonewtonMetre, "t", "kN", "m", "m/s²", "kN·m", "kN/m"},
-    {UnitSystem::KilogramNewtonMetre, "kg", "N", "m", "m/s²", "N·m", "N/m"},
-    {UnitSystem::KipInch, "kip·s²/in", "kip", "in", "in/s²", "kip·in", "kip/in"},
-    {UnitSystem::KipFoot, "kip·s²/ft", "kip", "ft", "ft/s²", "kip·ft", "kip/ft"},
+    {UnitSystem::TonneKilonewtonMetre,
+     {"", "", "s", "Hz", "rad/s", "t", "kN", "m", "m/s²", "", "g", "kN·m", "kN/m"}},
+    {UnitSystem::KilogramNewtonMetre,
+     {"", "", "s", "Hz", "rad/s", "kg", "N", "m", "m/s²", "", "g", "N·m", "N/m"}},
+    {UnitSystem::KipInch,
+     {"", "", "s", "Hz", "rad/s", "kip·s²/in", "kip", "in", "in/s²", "", "g", "kip·in", "kip/in"}},
+    {UnitSystem::KipFoot,
+     {"", "", "s", "Hz", "rad/s", "kip·s²/ft", "kip", "ft", "ft/s²", "", "g", "kip·ft", "kip/ft"}},
 };
-
-std::string Expected(const SystemUnits& system, Quantity quantity) {
-    switch (quantity) {
-    case Quantity::Time:
-        return "s";
-    case Quantity::Frequency:
-        return "Hz";
-    case Quantity::CircularFrequency:
-        return "rad/s";
-    case Quantity::GravityRatio:
-        return "g";
-    case Quantity::Mass:
-        return system.mass;
-    case Quantity::Force:
-        return system.force;
-    case Quantity::Length:
-        return system.length;
-    case Quantity::Acceleration:
-        return system.acceleration;
-    case Quantity::Moment:
-        return system.moment;
-    case Quantity::Stiffness:
-        return system.stiffness;
-    default:
-        return "";
-    }
-}
 
 TEST(UnitsTest, EveryQuantityHasItsTextInEverySystem) {
     ASSERT_EQ(std::size(kExpected), kUnitSystems.size());
     for (const SystemUnits& system : kExpected)
-        for (Quantity quantity : kQuantities) {
+        for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+            const Quantity quantity = kQuantities[q];
             SCOPED_TRACE(std::string(UnitSystemName(system.units)) + " " +
                          std::string(QuantityName(quantity)));
-            EXPECT_EQ(UnitText(system.units, quantity), Expected(system, quantity));
-            EXPECT_EQ(UnitLookupFor(system.units)(quantity), Expected(system, quantity));
+            EXPECT_EQ(UnitText(system.units, quantity), system.texts[q]);
+            EXPECT_EQ(UnitLookupFor(system.units)(quantity), system.texts[q]);
         }
 }
 
@@ -112,6 +96,21 @@ TEST(UnitsTest, ColumnHeadersNameTheSystemsUnits) {
     const Table table{{mass, shear}, {{Real{1.0}, Real{2.0}}}};
     EXPECT_EQ(ShownTexts(table, '.', UnitLookupFor(UnitSystem::KipFoot)).header,
               (std::vector<std::string>{"Effective mass (kip·s²/ft)", "Shear (kip)"}));
+}
+
+// The guide's table of the systems is what the program names and uses.
+TEST(UnitsTest, TheGuideListsEverySystemsUnitsAndGravity) {
+    std::ifstream file(MODESHAPE_SOURCE_DIR "/docs/analyses.md", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    for (UnitSystem units : kUnitSystems) {
+        std::string row = "| `" + std::string(UnitSystemName(units)) + "` |";
+        for (Quantity quantity : {Quantity::Mass, Quantity::Force, Quantity::Length, Quantity::Stiffness,
+                                  Quantity::Moment, Quantity::Acceleration})
+            row += " " + UnitText(units, quantity) + " |";
+        row += " " + FormatShortest(StandardGravity(units)) + " |\n";
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+    }
 }
 
 TEST(UnitsTest, TheNewQuantitiesHaveNames) {
