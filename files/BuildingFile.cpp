@@ -102,8 +102,7 @@ void CheckFormat(const JsonValue& object) {
         throw Error("its \"version\" is " + text + "; a version is a whole number from 1");
     if (text != std::to_string(kBuildingVersion))
         throw Error("it is version " + text +
-                    " of the building file, written by a newer program; this one reads "
-                    "version " +
+                    " of the building file, written by a newer program; this one reads version " +
                     std::to_string(kBuildingVersion));
 }
 
@@ -118,6 +117,12 @@ void CheckMembers(const JsonValue& object) {
         }
 }
 
+void CheckLength(std::string_view key, std::size_t length, std::size_t storeys) {
+    if (length != storeys)
+        throw Error(Quoted(key) + " holds " + std::to_string(length) + (length == 1 ? " value" : " values") +
+                    " and \"mass\" " + std::to_string(storeys) + "; each holds one value a storey");
+}
+
 BuildingTexts TextsOf(std::string_view json, char decimalSeparator) {
     const JsonValue root = ReadJson(json);
     if (root.kind != Kind::Object)
@@ -129,8 +134,9 @@ BuildingTexts TextsOf(std::string_view json, char decimalSeparator) {
     if (const JsonValue* name = root.Member("name"))
         texts.name = TextMember(*name, "name");
     if (const JsonValue* units = root.Member("units")) {
+        const std::string& name = TextMember(*units, "units");
         try {
-            texts.units = ParseUnitSystem(TextMember(*units, "units"));
+            texts.units = ParseUnitSystem(name);
         } catch (const Error& e) {
             throw Error("its \"units\": " + std::string(e.what()));
         }
@@ -138,26 +144,28 @@ BuildingTexts TextsOf(std::string_view json, char decimalSeparator) {
     texts.cells.mass = RequiredColumn(root, "mass", decimalSeparator);
     texts.cells.stiff = RequiredColumn(root, "stiffness", decimalSeparator);
     const std::size_t storeys = texts.cells.mass.size();
-    const auto checkLength = [&](std::string_view key, std::size_t length) {
-        if (length != storeys)
-            throw Error(Quoted(key) + " gives " + std::to_string(length) + " storeys, not " +
-                        std::to_string(storeys) + " as \"mass\" does");
-    };
-    checkLength("stiffness", texts.cells.stiff.size());
+    CheckLength("stiffness", texts.cells.stiff.size(), storeys);
 
     const JsonValue* height = root.Member("height");
     if (const JsonValue* storeyHeight = root.Member("storey_height")) {
         if (height)
             throw Error("it gives both \"height\" and \"storey_height\"; give one of them");
-        texts.height.assign(storeys, CellText(*storeyHeight, "\"storey_height\"", decimalSeparator,
-                                              "neither a number nor a text"));
+        const std::string text =
+            CellText(*storeyHeight, "\"storey_height\"", decimalSeparator, "neither a number nor a text");
+        // Read here, so that an error names the member the file gives.
+        try {
+            (void)ParseReal(text, decimalSeparator);
+        } catch (const Error& e) {
+            throw Error("\"storey_height\": " + std::string(e.what()));
+        }
+        texts.height.assign(storeys, text);
     }
     for (const auto& [key, column] : {std::pair{"height", &texts.height},
                                       {"weight", &texts.weight},
                                       {"gravity_load", &texts.gravityLoad}})
         if (const JsonValue* value = root.Member(key)) {
             *column = Column(*value, key, decimalSeparator, true);
-            checkLength(key, column->size());
+            CheckLength(key, column->size(), storeys);
         }
     if (const JsonValue* design = root.Member("design"))
         texts.design = TextMember(*design, "design");
@@ -174,17 +182,23 @@ Real ReadCell(const std::string& text, std::string_view key, std::size_t index, 
 
 std::optional<Real> ReadOptionalCell(const std::vector<std::optional<std::string>>& column,
                                      std::string_view key, std::size_t index, char decimalSeparator) {
-    if (index >= column.size() || !column[index])
+    if (column.empty() || !column[index])
         return std::nullopt;
     return ReadCell(*column[index], key, index, decimalSeparator);
 }
 
 BuildingFile FileOf(const BuildingTexts& texts, char decimalSeparator) {
     std::vector<Storey> storeys(texts.cells.mass.size());
+    CheckLength("stiffness", texts.cells.stiff.size(), storeys.size());
+    for (const auto& [key, column] : {std::pair{"height", &texts.height},
+                                      {"weight", &texts.weight},
+                                      {"gravity_load", &texts.gravityLoad}})
+        if (!column->empty())
+            CheckLength(key, column->size(), storeys.size());
     for (std::size_t i = 0; i < storeys.size(); ++i) {
         Storey& storey = storeys[i];
         storey.Mass = ReadCell(texts.cells.mass[i], "mass", i, decimalSeparator);
-        storey.Stiffness = ReadCell(texts.cells.stiff.at(i), "stiffness", i, decimalSeparator);
+        storey.Stiffness = ReadCell(texts.cells.stiff[i], "stiffness", i, decimalSeparator);
         storey.Height = ReadOptionalCell(texts.height, "height", i, decimalSeparator);
         storey.Weight = ReadOptionalCell(texts.weight, "weight", i, decimalSeparator);
         storey.GravityLoad = ReadOptionalCell(texts.gravityLoad, "gravity_load", i, decimalSeparator);
@@ -229,6 +243,17 @@ std::string CellNumber(double value) {
             return text;
     }
     return shortest;
+}
+
+// A JSON text must be UTF-8; the name may come from elsewhere, such as a file name.
+const std::string& Utf8(const std::string& text, std::string_view what) {
+    try {
+        (void)nlohmann::json(text).dump();
+    } catch (const nlohmann::json::type_error&) {
+        throw Error("The building's " + std::string(what) +
+                    " is not UTF-8 text, and a building file holds only UTF-8");
+    }
+    return text;
 }
 
 nlohmann::ordered_json Numbers(const std::vector<Storey>& storeys, std::optional<Real> Storey::*member) {
@@ -279,7 +304,7 @@ std::string BuildingFileText(const BuildingFile& file) {
     nlohmann::ordered_json object;
     object["format"] = kBuildingFormat;
     object["version"] = kBuildingVersion;
-    object["name"] = building.Name();
+    object["name"] = Utf8(building.Name(), "name");
     object["units"] = UnitSystemName(building.Units());
     const bool oneHeight = !storeys.empty() && storeys.front().Height &&
                            std::all_of(storeys.begin(), storeys.end(),
@@ -301,7 +326,7 @@ std::string BuildingFileText(const BuildingFile& file) {
             object[key] = Numbers(storeys, member);
     }
     if (file.design)
-        object["design"] = *file.design;
+        object["design"] = Utf8(*file.design, "design case");
     return DumpJson(object, 1, CellNumber) + "\n";
 }
 

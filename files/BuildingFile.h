@@ -45,8 +45,8 @@ struct BuildingFile {
 // member and the storey. Members it does not know are refused, so that a misspelt one is not lost.
 BuildingTexts ReadBuildingTexts(std::string_view json, char decimalSeparator);
 
-// The building the texts give, every number read as the same text in a grid cell is (ReadBuilding).
-// Throws as ReadBuildingTexts does.
+// The building the texts give, every number read as the same text in a grid cell is (ReadBuilding); a
+// column given at all holds a text (or nullopt) for every storey. Throws as ReadBuildingTexts does.
 BuildingFile ReadBuildingFile(const BuildingTexts& texts, char decimalSeparator);
 BuildingFile ReadBuildingFile(std::string_view json, char decimalSeparator);
 

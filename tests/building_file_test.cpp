@@ -160,19 +160,22 @@ TEST(BuildingFileTest, EachErrorSaysWhatIsWrongAndWhere) {
         {"a bad gravity load", storeys + R"(, "gravity_load": ["x", null])",
          "\"gravity_load\" of storey 1: 'x' is not a valid floating point value"},
         {"a short stiffness", R"("mass": [1, 2, 3], "stiffness": [3, 4])",
-         "\"stiffness\" gives 2 storeys, not 3 as \"mass\" does"},
+         "\"stiffness\" holds 2 values and \"mass\" 3; each holds one value a storey"},
         {"a long weight", storeys + R"(, "weight": [1, 2, 3])",
-         "\"weight\" gives 3 storeys, not 2 as \"mass\" does"},
+         "\"weight\" holds 3 values and \"mass\" 2; each holds one value a storey"},
         {"too few storeys", R"("mass": [1], "stiffness": [3])", "a building has 2 to 20 storeys, not 1"},
         {"a negative stiffness", R"("mass": [1, 2], "stiffness": [3, -4])",
          "the stiffness of storey 2 is negative; a storey stiffness must be positive"},
         {"two heights", storeys + R"(, "height": [3, 3], "storey_height": 3)",
          "it gives both \"height\" and \"storey_height\"; give one of them"},
+        {"a bad storey height", storeys + R"(, "storey_height": "3m")",
+         "\"storey_height\": '3m' is not a valid floating point value"},
         {"a storey height array", storeys + R"(, "storey_height": [3, 3])",
          "\"storey_height\" is an array, neither a number nor a text"},
         {"a numeric name", storeys + R"(, "name": 12)", "\"name\" is a number, not a text"},
         {"an unknown unit system", storeys + R"(, "units": "SI")",
          "its \"units\": 'SI' is not a unit system; the systems are t-kN-m, kg-N-m, kip-in, kip-ft"},
+        {"a numeric unit system", storeys + R"(, "units": 1)", "\"units\" is a number, not a text"},
         {"a numeric design", storeys + R"(, "design": 1)", "\"design\" is a number, not a text"},
         {"a member twice", storeys + R"(, "name": "a", "name": "b")", "\"name\" is given twice"},
     };
@@ -229,6 +232,13 @@ TEST(BuildingFileTest, TextsAreKeptAsTheGridWouldHoldThem) {
     EXPECT_EQ(
         MessageOf([&] { ReadBuildingFile(texts, ','); }),
         "The building file cannot be read: \"mass\" of storey 2: 'abc' is not a valid floating point value");
+    // Texts made elsewhere are held to the same lengths.
+    BuildingTexts shorter = texts;
+    shorter.weight.pop_back();
+    EXPECT_EQ(
+        MessageOf([&] { ReadBuildingFile(shorter, ','); }),
+        "The building file cannot be read: \"weight\" holds 1 value and \"mass\" 2; each holds one value a "
+        "storey");
 }
 
 TEST(BuildingFileTest, SavesAndLoadsThroughTheFileNamingItInItsMessages) {
@@ -250,6 +260,20 @@ TEST(BuildingFileTest, SavesAndLoadsThroughTheFileNamingItInItsMessages) {
                   LoadBuildingFile(path, '.');
               }).find("It is larger than 1 MiB; a building file of at most 20 storeys is far smaller"),
               std::string::npos);
+}
+
+TEST(BuildingFileTest, TextsThatAreNotUtf8AreRefusedBeforeAnythingIsSaved) {
+    ScratchFolder folder;
+    const std::string path = folder / "latin1.json";
+    BuildingFile file = Full(UnitSystem::TonneKilonewtonMetre);
+    file.building.SetName("Caf\xe9");
+    EXPECT_EQ(MessageOf([&] { SaveBuildingFile(path, file); }),
+              "The building's name is not UTF-8 text, and a building file holds only UTF-8");
+    EXPECT_FALSE(fs::exists(path));
+    file.building.SetName("Café");
+    file.design = "\xff";
+    EXPECT_EQ(MessageOf([&] { BuildingFileText(file); }),
+              "The building's design case is not UTF-8 text, and a building file holds only UTF-8");
 }
 
 TEST(BuildingFileTest, TheDefaultExtensionIsJson) {
