@@ -19,7 +19,7 @@ struct UnitSystemInfo {
     Real gravity;
 };
 
-constexpr std::array<UnitSystemInfo, 4> kUnitSystems = {{
+constexpr std::array<UnitSystemInfo, 4> kUnitSystemInfo = {{
     {UnitSystem::TonneKilonewtonMetre, "t-kN-m", 9.81},
     {UnitSystem::KilogramNewtonMetre, "kg-N-m", 9.81},
     {UnitSystem::KipInch, "kip-in", 386.1},
@@ -27,7 +27,7 @@ constexpr std::array<UnitSystemInfo, 4> kUnitSystems = {{
 }};
 
 const UnitSystemInfo& InfoOf(UnitSystem units) {
-    return *std::find_if(kUnitSystems.begin(), kUnitSystems.end(),
+    return *std::find_if(kUnitSystemInfo.begin(), kUnitSystemInfo.end(),
                          [units](const UnitSystemInfo& info) { return info.units == units; });
 }
 
@@ -82,7 +82,7 @@ std::string_view UnitSystemName(UnitSystem units) { return InfoOf(units).name; }
 
 UnitSystem ParseUnitSystem(std::string_view name) {
     std::string names;
-    for (const UnitSystemInfo& info : kUnitSystems) {
+    for (const UnitSystemInfo& info : kUnitSystemInfo) {
         if (EqualsIgnoringCase(name, info.name))
             return info.units;
         names += (names.empty() ? "" : ", ") + std::string(info.name);

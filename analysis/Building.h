@@ -5,6 +5,7 @@
 #include "ModelTexts.h"
 #include "numeric/Unit2.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,10 @@ enum class UnitSystem {
     KipInch,              // kip·s²/in, kip, in
     KipFoot,              // kip·s²/ft, kip, ft
 };
+
+// Every unit system, the default first.
+inline constexpr std::array kUnitSystems = {UnitSystem::TonneKilonewtonMetre, UnitSystem::KilogramNewtonMetre,
+                                            UnitSystem::KipInch, UnitSystem::KipFoot};
 
 // "t-kN-m", "kg-N-m", "kip-in", "kip-ft".
 std::string_view UnitSystemName(UnitSystem units);

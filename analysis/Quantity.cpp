@@ -26,6 +26,10 @@ std::string_view QuantityName(Quantity quantity) {
         return "ratio";
     case Quantity::GravityRatio:
         return "gravity_ratio";
+    case Quantity::Moment:
+        return "moment";
+    case Quantity::Stiffness:
+        return "stiffness";
     }
     return "none";
 }

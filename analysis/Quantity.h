@@ -1,8 +1,9 @@
 // What kind of physical quantity a number is, so that a label can name its unit: the unit itself depends
-// on the units the model was entered in, which the program does not know, so a unit text is looked up
-// by whoever shows the number.
+// on the building's unit system, so a unit text is looked up (analysis/Units.h) by whoever shows the
+// number.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,29 @@ enum class Quantity {
     Acceleration,
     Ratio,        // a fraction of a whole, such as an effective mass ratio
     GravityRatio, // an acceleration as a fraction of g, such as a design spectrum's value
+    Moment,       // force times length, such as an overturning moment
+    Stiffness,    // force per length, a storey's lateral stiffness
+};
+
+// Every quantity, in the order above.
+inline constexpr std::array kQuantities = {
+    Quantity::None,
+    Quantity::Count,
+    Quantity::Time,
+    Quantity::Frequency,
+    Quantity::CircularFrequency,
+    Quantity::Mass,
+    Quantity::Force,
+    Quantity::Length,
+    Quantity::Acceleration,
+    Quantity::Ratio,
+    Quantity::GravityRatio,
+    Quantity::Moment,
+    Quantity::Stiffness,
 };
 
 // "none", "count", "time", "frequency", "circular_frequency", "mass", "force", "length", "acceleration",
-// "ratio", "gravity_ratio".
+// "ratio", "gravity_ratio", "moment", "stiffness".
 std::string_view QuantityName(Quantity quantity);
 
 // A unit text for a quantity ("s", "kN"); empty for a quantity shown without one.

@@ -5,7 +5,6 @@
 #include "analysis/Table.h"
 #include "numeric/Error.h"
 
-#include <cmath>
 #include <vector>
 
 namespace modeshape {
@@ -160,63 +159,7 @@ private:
     std::string key_;
 };
 
-void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, std::string& out) {
-    const bool wrap = depth < wrapDepth;
-    const auto lineBreak = [&](int level) {
-        if (wrap) {
-            out.push_back('\n');
-            out.append(static_cast<std::size_t>(2 * level), ' ');
-        }
-    };
-    switch (value.type()) {
-    case json::value_t::object: {
-        out.push_back('{');
-        bool first = true;
-        for (const auto& [key, member] : value.items()) {
-            if (!first)
-                out += wrap ? "," : ", ";
-            first = false;
-            lineBreak(depth + 1);
-            out += json(key).dump();
-            out += ": ";
-            DumpValue(member, depth + 1, wrapDepth, out);
-        }
-        if (!first)
-            lineBreak(depth);
-        out.push_back('}');
-        break;
-    }
-    case json::value_t::array: {
-        out.push_back('[');
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first)
-                out += wrap ? "," : ", ";
-            first = false;
-            lineBreak(depth + 1);
-            DumpValue(element, depth + 1, wrapDepth, out);
-        }
-        if (!first)
-            lineBreak(depth);
-        out.push_back(']');
-        break;
-    }
-    case json::value_t::number_float: {
-        out += JsonNumber(value.get<double>());
-        break;
-    }
-    default:
-        out += value.dump();
-    }
-}
-
 } // namespace
-
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    return FormatFraction(value);
-}
 
 JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name) {
     ModelReader reader(decimalSeparator);
@@ -237,12 +180,6 @@ JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optio
         throw Error("the line has " + std::to_string(storeys) + " storeys; a model has " +
                     std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys");
     return {reader.name, ModelTexts{std::move(*reader.mass), std::move(*reader.stiffness)}};
-}
-
-std::string DumpJson(const nlohmann::ordered_json& value, int wrapDepth) {
-    std::string out;
-    DumpValue(value, 0, wrapDepth, out);
-    return out;
 }
 
 } // namespace modeshape

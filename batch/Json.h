@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/ModelTexts.h"
+#include "files/JsonWrite.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,14 +24,5 @@ struct JsonModel {
 // file; a text is a cell text as it stands. Throws an Error saying what is wrong with the line; `name`
 // then holds the model's name if the line gave it before the problem.
 JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name);
-
-// The value as JSON text. With wrapDepth 0 all on one line; otherwise each member and element of the
-// outer wrapDepth levels starts a line of its own, indented by two blanks a level. Doubles are written
-// as JsonNumber writes them: nlohmann's own dump is not always the shortest.
-// A double in the shortest form that reads back to the same double, with ".0" after an integer value so
-// that it stays a fraction for every reader; null for a value that is not finite.
-std::string JsonNumber(double value);
-
-std::string DumpJson(const nlohmann::ordered_json& value, int wrapDepth = 0);
 
 } // namespace modeshape
