@@ -120,79 +120,116 @@ HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperti
                 series.Values[q].reserve(kept * un);
     }
 
-    std::vector<OscillatorState> modes(un);
-    std::vector<Real> u(un), acc(un);
-    std::array<StoreyReals, kHistoryQuantities> values{};
+    // values[q * n + i - 1]: quantity q at storey i at the present sample; peak (largest magnitude),
+    // signed (its value) and at (its sample) likewise, over the samples so far. Flat arrays and
+    // branch-free updates, so that the storey loops vectorise.
+    const std::size_t width = static_cast<std::size_t>(kHistoryQuantities) * un;
+    std::vector<Real> values(width, 0.0), peak(width, 0.0), signedPeak(width, 0.0), at(width, 0.0);
+    std::vector<Real> q(un, 0.0), v(un, 0.0), a(un, 0.0), stiffness(un), inverseHeight(un, 0.0);
+    for (std::size_t i = 0; i < un; ++i) {
+        stiffness[i] = s.Stiff[i + 1];
+        if (result.HasHeights)
+            inverseHeight[i] = 1.0 / height[i + 1];
+    }
+    Real* const disp = &values[Index(HistoryQuantity::Displacement) * un];
+    Real* const drift = &values[Index(HistoryQuantity::Drift) * un];
+    Real* const ratio = &values[Index(HistoryQuantity::DriftRatio) * un];
+    Real* const shear = &values[Index(HistoryQuantity::Shear) * un];
+    Real* const moment = &values[Index(HistoryQuantity::Moment) * un];
+    Real* const accel = &values[Index(HistoryQuantity::Acceleration) * un];
+
     const std::size_t count = record.Acceleration.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const Real time = static_cast<Real>(k) * record.Step;
         const Real ground = record.Acceleration[k];
         if (k > 0)
-            for (std::size_t j = 0; j < un; ++j)
-                modes[j] = Advance(steps[j], modes[j], -record.Acceleration[k - 1], -ground);
-        // With all modes, sum Gamma_j phi_j = 1, so the absolute acceleration is the sum of the modes'
-        // -(2 zeta omega q' + omega^2 q): the ground term cancels exactly rather than in round-off.
-        std::fill(u.begin(), u.end(), 0.0);
-        std::fill(acc.begin(), acc.end(), 0.0);
+            for (std::size_t j = 0; j < un; ++j) {
+                const OscillatorState next =
+                    Advance(steps[j], {q[j], v[j]}, -record.Acceleration[k - 1], -ground);
+                q[j] = next.Displacement;
+                v[j] = next.Velocity;
+                // With all modes, sum Gamma_j phi_j = 1, so the absolute acceleration is the sum of the
+                // modes' -(2 zeta omega q' + omega^2 q): the ground term cancels exactly, not in round-off.
+                a[j] = -(velocityFactor[j] * v[j] + stiffnessFactor[j] * q[j]);
+            }
+        std::fill(disp, disp + un, 0.0);
+        std::fill(accel, accel + un, 0.0);
         for (std::size_t j = 0; j < un; ++j) {
-            const Real q = modes[j].Displacement;
-            const Real a = -(velocityFactor[j] * modes[j].Velocity + stiffnessFactor[j] * q);
-            const Real* g = &gamma[j * un];
+            const Real* __restrict g = &gamma[j * un];
+            const Real qj = q[j], aj = a[j];
+            Real* __restrict du = disp;
+            Real* __restrict da = accel;
             for (std::size_t i = 0; i < un; ++i) {
-                u[i] += g[i] * q;
-                acc[i] += g[i] * a;
+                du[i] += g[i] * qj;
+                da[i] += g[i] * aj;
             }
         }
-        StoreyReals& disp = values[Index(HistoryQuantity::Displacement)];
-        StoreyReals& drift = values[Index(HistoryQuantity::Drift)];
-        StoreyReals& ratio = values[Index(HistoryQuantity::DriftRatio)];
-        StoreyReals& shear = values[Index(HistoryQuantity::Shear)];
-        StoreyReals& moment = values[Index(HistoryQuantity::Moment)];
-        StoreyReals& accel = values[Index(HistoryQuantity::Acceleration)];
-        for (std::size_t i = 1; i <= un; ++i) {
-            disp[i] = u[i - 1];
-            drift[i] = u[i - 1] - (i > 1 ? u[i - 2] : 0.0);
-            shear[i] = s.Stiff[i] * drift[i];
-            accel[i] = acc[i - 1];
-        }
+        drift[0] = disp[0];
+        for (std::size_t i = 1; i < un; ++i)
+            drift[i] = disp[i] - disp[i - 1];
+        for (std::size_t i = 0; i < un; ++i)
+            shear[i] = stiffness[i] * drift[i];
         if (result.HasHeights) {
             Real above = 0.0;
-            for (std::size_t i = un; i >= 1; --i) {
-                ratio[i] = drift[i] / height[i];
-                above += shear[i] * height[i];
+            for (std::size_t i = un; i-- > 0;) {
+                above += shear[i] * height[i + 1];
                 moment[i] = above;
             }
+            for (std::size_t i = 0; i < un; ++i)
+                ratio[i] = drift[i] * inverseHeight[i];
         }
 
-        Track(result.GroundAcceleration, ground, time);
-        for (int q = 0; q < kHistoryQuantities; ++q) {
-            HistoryEnvelope& envelope = result.Envelopes[static_cast<std::size_t>(q)];
-            const StoreyReals& v = values[static_cast<std::size_t>(q)];
-            for (std::size_t i = 1; i <= un; ++i)
-                if (std::abs(v[i]) > envelope.Value[i]) {
-                    envelope.Value[i] = std::abs(v[i]);
-                    envelope.Time[i] = time;
-                }
-        }
-        Track(result.BaseShear, shear[1], time);
-        Track(result.RoofDisplacement, disp[un], time);
-        Track(result.RoofAcceleration, accel[un], time);
-        for (std::size_t i = 1; i <= un; ++i)
-            Track(result.Drift, drift[i], time);
-        if (result.HasHeights) {
-            Track(result.BaseMoment, moment[1], time);
-            for (std::size_t i = 1; i <= un; ++i)
-                Track(result.DriftRatio, ratio[i], time);
+        Track(result.GroundAcceleration, ground, static_cast<Real>(k) * record.Step);
+        const Real sample = static_cast<Real>(k);
+        for (std::size_t c = 0; c < width; ++c) {
+            const Real magnitude = std::abs(values[c]);
+            const bool larger = magnitude > peak[c];
+            peak[c] = larger ? magnitude : peak[c];
+            signedPeak[c] = larger ? values[c] : signedPeak[c];
+            at[c] = larger ? sample : at[c];
         }
 
         if (result.Series && k % static_cast<std::size_t>(seriesOptions.Every) == 0) {
             HistorySeries& series = *result.Series;
             series.Ground.push_back(ground);
-            for (std::size_t q = 0; q < present.size(); ++q)
-                if (present[q])
-                    series.Values[q].insert(series.Values[q].end(), values[q].begin() + 1,
-                                            values[q].begin() + 1 + n);
+            for (std::size_t c = 0; c < present.size(); ++c)
+                if (present[c])
+                    series.Values[c].insert(series.Values[c].end(),
+                                            values.begin() + static_cast<std::ptrdiff_t>(c * un),
+                                            values.begin() + static_cast<std::ptrdiff_t>((c + 1) * un));
         }
+    }
+
+    auto peakOf = [&](HistoryQuantity quantity, std::size_t storey) {
+        const std::size_t c = Index(quantity) * un + storey - 1;
+        return HistoryPeak{signedPeak[c], at[c] * record.Step};
+    };
+    for (std::size_t c = 0; c < present.size(); ++c) {
+        if (!present[c])
+            continue;
+        HistoryEnvelope& envelope = result.Envelopes[c];
+        for (std::size_t i = 1; i <= un; ++i) {
+            envelope.Value[i] = peak[c * un + i - 1];
+            envelope.Time[i] = at[c * un + i - 1] * record.Step;
+        }
+    }
+    result.BaseShear = peakOf(HistoryQuantity::Shear, 1);
+    result.RoofDisplacement = peakOf(HistoryQuantity::Displacement, un);
+    result.RoofAcceleration = peakOf(HistoryQuantity::Acceleration, un);
+    // The largest of the storeys' peaks, the earliest where two are equal.
+    auto largest = [&](HistoryQuantity quantity) {
+        HistoryPeak best = peakOf(quantity, 1);
+        for (std::size_t i = 2; i <= un; ++i) {
+            const HistoryPeak p = peakOf(quantity, i);
+            if (std::abs(p.Value) > std::abs(best.Value) ||
+                (std::abs(p.Value) == std::abs(best.Value) && p.Time < best.Time))
+                best = p;
+        }
+        return best;
+    };
+    result.Drift = largest(HistoryQuantity::Drift);
+    if (result.HasHeights) {
+        result.BaseMoment = peakOf(HistoryQuantity::Moment, 1);
+        result.DriftRatio = largest(HistoryQuantity::DriftRatio);
     }
     return result;
 }
