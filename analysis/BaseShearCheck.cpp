@@ -29,4 +29,13 @@ BaseShearCheck CheckBaseShears(std::span<const Real> historyBaseShears, Real spe
     return check;
 }
 
+BaseShearCheck CheckBaseShears(const AnalysisResult& result) {
+    if (result.History().empty() || !result.Response())
+        throw Error("The base-shear check takes a response history and a response-spectrum analysis");
+    std::vector<Real> shears;
+    for (const HistoryResult& history : result.History())
+        shears.push_back(history.BaseShear.Value);
+    return CheckBaseShears(shears, result.Response()->BaseShear);
+}
+
 } // namespace modeshape

@@ -3,6 +3,7 @@
 // records' mean at least 80 % of it.
 #pragma once
 
+#include "Analyze.h"
 #include "numeric/Unit2.h"
 
 #include <span>
@@ -24,5 +25,9 @@ struct BaseShearCheck {
 // The peak base-shear magnitudes of the records against the spectrum analysis's base shear (> 0). Throws
 // an Error without records or for a spectrum base shear that is not positive.
 BaseShearCheck CheckBaseShears(std::span<const Real> historyBaseShears, Real spectrumBaseShear);
+
+// The same for the records of a result that holds a response history and a response-spectrum analysis;
+// throws an Error when it lacks either.
+BaseShearCheck CheckBaseShears(const AnalysisResult& result);
 
 } // namespace modeshape

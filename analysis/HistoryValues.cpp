@@ -19,6 +19,7 @@ HistoryValues ListHistoryValues(const HistoryResult& result) {
     values.Record = result.Record;
     values.Steps = result.Steps;
     values.Step = result.Step;
+    values.Damping = result.ModalDamping;
 
     // The tables' first columns (record, steps, dt; storey) are the record's own members or the index.
     constexpr std::size_t kPeakFrom = 3;

@@ -12,9 +12,10 @@
 namespace modeshape {
 
 struct HistoryValues {
-    std::string Record; // "record"
-    int Steps = 0;      // "steps"
-    Real Step = 0.0;    // "dt"
+    std::string Record;        // "record"
+    int Steps = 0;             // "steps"
+    Real Step = 0.0;           // "dt"
+    std::vector<Real> Damping; // "damping": every mode's ratio, longest period first
     // "peak": the peak table's columns after dt, magnitudes and times.
     std::vector<std::pair<std::string_view, Real>> Peak;
     // "envelope": the envelope table's columns after storey, each a value per storey, storey 1 first.

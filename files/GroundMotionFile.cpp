@@ -222,13 +222,7 @@ bool NamesNpts(const std::vector<Line>& lines) {
 std::string_view AccelerationUnitName(AccelerationUnit unit) { return InfoOf(unit).name; }
 
 AccelerationUnit ParseAccelerationUnit(std::string_view name) {
-    std::string names;
-    for (const UnitInfo& info : kUnits) {
-        if (EqualsIgnoringCase(name, info.name))
-            return info.unit;
-        names += (names.empty() ? "" : ", ") + std::string(info.name);
-    }
-    throw Error("'" + std::string(name) + "' is not an acceleration unit; use one of " + names);
+    return FindByName(kUnits, name, "an acceleration unit; the units are").unit;
 }
 
 Real AccelerationFactor(AccelerationUnit unit, UnitSystem units) {

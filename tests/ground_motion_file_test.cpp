@@ -120,7 +120,13 @@ TEST(GroundMotionFile, NamesTheLineOfEachFault) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf(c.text, c.options), c.message);
-    EXPECT_THROW(ParseAccelerationUnit("gal"), Error);
+    try {
+        ParseAccelerationUnit("gal");
+        ADD_FAILURE() << "gal";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "'gal' is not an acceleration unit; the units are g, m/s2, cm/s2, in/s2, ft/s2");
+    }
 }
 
 TEST(GroundMotionFile, ReadsARecordOfAHundredThousandSteps) {

@@ -408,6 +408,25 @@ TEST(BaseShearCheck, HoldsEachRecordTo65AndTheMeanTo80PercentOfTheSpectrum) {
     EXPECT_NEAR(b.MeanRatio, 0.8, 1e-15);
 }
 
+// The check of a result divides each record's peak base shear by the result's spectrum base shear, and
+// refuses a result without a spectrum analysis.
+TEST(BaseShearCheck, TakesTheShearsOfAResult) {
+    const Building building = Shear({2, 1}, {800, 500});
+    HistoryRequest history = RequestOf(RandomRecord(3), {}, false);
+    history.Records.push_back(RandomRecord(4));
+    const SpectrumRequest spectrum{Spectrum(Gb50011Parameters{0.08, 0.35, 0.05}), {}};
+    AnalysisRequest request;
+    request.History = &history;
+    request.Spectrum = &spectrum;
+    const AnalysisResult result = Analyze(building, request);
+    const BaseShearCheck check = CheckBaseShears(result);
+    ASSERT_EQ(check.Ratios.size(), 2u);
+    EXPECT_EQ(check.Ratios[1], std::abs(result.History()[1].BaseShear.Value) / result.Response()->BaseShear);
+    AnalysisRequest historyOnly;
+    historyOnly.History = &history;
+    EXPECT_THROW(CheckBaseShears(Analyze(building, historyOnly)), Error);
+}
+
 // --- Through the study layer ---
 
 TEST(ResponseHistory, StudyLayerGivesOneResultPerRecordAndTheValuesTheTablesName) {
@@ -422,6 +441,7 @@ TEST(ResponseHistory, StudyLayerGivesOneResultPerRecordAndTheValuesTheTablesName
     const HistoryValues values = ListHistoryValues(result.History()[1]);
     EXPECT_EQ(values.Steps, 500);
     EXPECT_EQ(values.Step, 0.01);
+    EXPECT_EQ(values.Damping, (std::vector<Real>{0.05, 0.05, 0.05}));
     std::vector<std::string> keys;
     for (const auto& [key, value] : values.Peak)
         keys.emplace_back(key);
