@@ -125,12 +125,9 @@ HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperti
     // branch-free updates, so that the storey loops vectorise.
     const std::size_t width = static_cast<std::size_t>(kHistoryQuantities) * un;
     std::vector<Real> values(width, 0.0), peak(width, 0.0), signedPeak(width, 0.0), at(width, 0.0);
-    std::vector<Real> q(un, 0.0), v(un, 0.0), a(un, 0.0), stiffness(un), inverseHeight(un, 0.0);
-    for (std::size_t i = 0; i < un; ++i) {
+    std::vector<Real> q(un, 0.0), v(un, 0.0), a(un, 0.0), stiffness(un);
+    for (std::size_t i = 0; i < un; ++i)
         stiffness[i] = s.Stiff[i + 1];
-        if (result.HasHeights)
-            inverseHeight[i] = 1.0 / height[i + 1];
-    }
     Real* const disp = &values[Index(HistoryQuantity::Displacement) * un];
     Real* const drift = &values[Index(HistoryQuantity::Drift) * un];
     Real* const ratio = &values[Index(HistoryQuantity::DriftRatio) * un];
@@ -175,7 +172,7 @@ HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperti
                 moment[i] = above;
             }
             for (std::size_t i = 0; i < un; ++i)
-                ratio[i] = drift[i] * inverseHeight[i];
+                ratio[i] = drift[i] / height[i + 1];
         }
 
         Track(result.GroundAcceleration, ground, static_cast<Real>(k) * record.Step);
