@@ -32,6 +32,15 @@ struct AnalysisAccess {
         if (request.Spectrum)
             result.response_ = ComputeResponseSpectrum(result.state_, *result.modal_,
                                                        request.Spectrum->spectrum, request.Spectrum->options);
+        if (request.History) {
+            if (!result.modal_)
+                result.modal_ = ComputeModalProperties(result.state_);
+            result.history_.clear();
+            for (const GroundMotion& record : request.History->Records)
+                result.history_.push_back(
+                    ComputeResponseHistory(result.state_, *result.modal_, result.building_, record,
+                                           request.History->Damping, request.History->Series));
+        }
     }
 
     static AnalysisState& State(AnalysisResult& result) { return result.state_; }

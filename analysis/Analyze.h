@@ -5,6 +5,7 @@
 #include "Analysis.h"
 #include "Building.h"
 #include "ModalProperties.h"
+#include "ResponseHistory.h"
 #include "ResponseSpectrum.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ struct SpectrumRequest {
 struct AnalysisRequest {
     bool Modal = false;
     const SpectrumRequest* Spectrum = nullptr; // kept by the caller for the call's duration
+    const HistoryRequest* History = nullptr;   // the records already read; kept by the caller likewise
 };
 
 class AnalysisResult {
@@ -39,6 +41,8 @@ public:
     // Present when asked for (or needed by another analysis that was).
     const std::optional<ModalProperties>& Modal() const { return modal_; }
     const std::optional<ResponseSpectrumResult>& Response() const { return response_; }
+    // One per record of the history request, in its order; empty when none was asked for.
+    const std::vector<HistoryResult>& History() const { return history_; }
 
 private:
     friend struct AnalysisAccess;
@@ -49,6 +53,7 @@ private:
     std::vector<std::string> warnings_;
     std::optional<ModalProperties> modal_;
     std::optional<ResponseSpectrumResult> response_;
+    std::vector<HistoryResult> history_;
 };
 
 // Calculates the building's modes and what `request` asks for. hooks.warning also receives every

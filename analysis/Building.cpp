@@ -81,13 +81,7 @@ std::vector<Storey> ReadStoreys(int n, const CellText& cellText, char decimalSep
 std::string_view UnitSystemName(UnitSystem units) { return InfoOf(units).name; }
 
 UnitSystem ParseUnitSystem(std::string_view name) {
-    std::string names;
-    for (const UnitSystemInfo& info : kUnitSystemInfo) {
-        if (EqualsIgnoringCase(name, info.name))
-            return info.units;
-        names += (names.empty() ? "" : ", ") + std::string(info.name);
-    }
-    throw Error("'" + std::string(name) + "' is not a unit system; the systems are " + names);
+    return FindByName(kUnitSystemInfo, name, "a unit system; the systems are").units;
 }
 
 Real StandardGravity(UnitSystem units) { return InfoOf(units).gravity; }

@@ -1,5 +1,9 @@
 #include "Tables.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace modeshape {
 
 namespace {
@@ -75,6 +79,104 @@ Table StoreyResponseTable(const ResponseSpectrumResult& result) {
 
 Table SpectrumModeTable(const ResponseSpectrumResult& result) {
     return Tabulate(SpectrumModeColumns(), std::span<const ModeResponse>(result.Modes));
+}
+
+namespace {
+// The columns that need the storeys' heights.
+constexpr std::array<std::string_view, 6> kHeightColumns{
+    "drift_ratio", "drift_ratio_time", "base_moment", "base_moment_time", "moment", "moment_time"};
+
+void DropHeightColumns(Table& table) {
+    for (std::size_t c = table.columns.size(); c-- > 0;)
+        if (std::ranges::find(kHeightColumns, table.columns[c].key) != kHeightColumns.end()) {
+            table.columns.erase(table.columns.begin() + static_cast<std::ptrdiff_t>(c));
+            for (std::vector<TableValue>& row : table.rows)
+                row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+        }
+}
+
+const HistoryResult& Of(const HistoryRecordRow& row) { return row.result[row.record - 1]; }
+
+TableValue EnvelopeAt(const HistoryStoreyRow& row, HistoryQuantity quantity) {
+    return row.result->Envelope(quantity).Value[static_cast<std::size_t>(row.storey)];
+}
+TableValue EnvelopeTimeAt(const HistoryStoreyRow& row, HistoryQuantity quantity) {
+    return row.result->Envelope(quantity).Time[static_cast<std::size_t>(row.storey)];
+}
+} // namespace
+
+const TableDescription<HistoryRecordRow>& HistoryPeakColumns() {
+    using R = const HistoryRecordRow&;
+    using Q = Quantity;
+    static const TableDescription<HistoryRecordRow> description{{
+        {{"record", "Record", "", Q::Count, 0}, [](R r) -> TableValue { return r.record; }},
+        {{"steps", "Samples", "", Q::Count, 0}, [](R r) -> TableValue { return Of(r).Steps; }},
+        {{"dt", "Time step", "s", Q::Time, kTimeDecimals}, [](R r) -> TableValue { return Of(r).Step; }},
+#define MODESHAPE_PEAK(key, title, quantity, decimals, member)                                               \
+    {{key, title, "", quantity, decimals}, [](R r) -> TableValue { return std::abs(Of(r).member.Value); }},  \
+    {                                                                                                        \
+        {key "_time", title " at", "s", Q::Time, kTimeDecimals},                                             \
+            [](R r) -> TableValue { return Of(r).member.Time; }                                              \
+    }
+        MODESHAPE_PEAK("ground_acceleration", "Peak ground acceleration", Q::Acceleration, kSpectrumDecimals,
+                       GroundAcceleration),
+        MODESHAPE_PEAK("base_shear", "Base shear", Q::Force, kForceDecimals, BaseShear),
+        MODESHAPE_PEAK("roof_displacement", "Roof displacement", Q::Length, kDisplacementDecimals,
+                       RoofDisplacement),
+        MODESHAPE_PEAK("roof_acceleration", "Roof acceleration", Q::Acceleration, kSpectrumDecimals,
+                       RoofAcceleration),
+        MODESHAPE_PEAK("drift", "Largest drift", Q::Length, kDisplacementDecimals, Drift),
+        MODESHAPE_PEAK("drift_ratio", "Largest drift ratio", Q::Ratio, kDisplacementDecimals, DriftRatio),
+        MODESHAPE_PEAK("base_moment", "Overturning moment", Q::Moment, kForceDecimals, BaseMoment),
+#undef MODESHAPE_PEAK
+    }};
+    return description;
+}
+
+const TableDescription<HistoryStoreyRow>& HistoryEnvelopeColumns() {
+    using S = const HistoryStoreyRow&;
+    using Q = Quantity;
+    using H = HistoryQuantity;
+    static const TableDescription<HistoryStoreyRow> description{{
+        {{"storey", "Storey", "", Q::Count, 0}, [](S s) -> TableValue { return s.storey; }},
+#define MODESHAPE_ENVELOPE(key, title, quantity, decimals, which)                                            \
+    {{key, title, "", quantity, decimals}, [](S s) -> TableValue { return EnvelopeAt(s, which); }}, {        \
+        {key "_time", title " at", "s", Q::Time, kTimeDecimals},                                             \
+            [](S s) -> TableValue { return EnvelopeTimeAt(s, which); }                                       \
+    }
+        MODESHAPE_ENVELOPE("displacement", "Displacement", Q::Length, kDisplacementDecimals, H::Displacement),
+        MODESHAPE_ENVELOPE("drift", "Drift", Q::Length, kDisplacementDecimals, H::Drift),
+        MODESHAPE_ENVELOPE("drift_ratio", "Drift ratio", Q::Ratio, kDisplacementDecimals, H::DriftRatio),
+        MODESHAPE_ENVELOPE("shear", "Shear", Q::Force, kForceDecimals, H::Shear),
+        MODESHAPE_ENVELOPE("moment", "Overturning moment", Q::Moment, kForceDecimals, H::Moment),
+        MODESHAPE_ENVELOPE("acceleration", "Acceleration", Q::Acceleration, kSpectrumDecimals,
+                           H::Acceleration),
+#undef MODESHAPE_ENVELOPE
+    }};
+    return description;
+}
+
+Table HistoryPeakTable(std::span<const HistoryResult> results) {
+    std::vector<HistoryRecordRow> rows;
+    bool heights = !results.empty();
+    for (std::size_t r = 0; r < results.size(); ++r) {
+        rows.push_back({results.data(), static_cast<int>(r + 1)});
+        heights = heights && results[r].HasHeights;
+    }
+    Table table = Tabulate(HistoryPeakColumns(), std::span<const HistoryRecordRow>(rows));
+    if (!heights)
+        DropHeightColumns(table);
+    return table;
+}
+
+Table HistoryEnvelopeTable(const HistoryResult& result) {
+    std::vector<HistoryStoreyRow> storeys;
+    for (int i = 1; i <= result.Storeys; ++i)
+        storeys.push_back({&result, i});
+    Table table = Tabulate(HistoryEnvelopeColumns(), std::span<const HistoryStoreyRow>(storeys));
+    if (!result.HasHeights)
+        DropHeightColumns(table);
+    return table;
 }
 
 } // namespace modeshape

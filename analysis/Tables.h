@@ -1,9 +1,11 @@
-// The program's result tables, each described once: the modal properties per mode, and of a
-// response-spectrum analysis the combined response per storey and the spectrum's values per mode. Every
-// output (files, window, clipboard, report) renders these descriptions.
+// The program's result tables, each described once: the modal properties per mode, of a
+// response-spectrum analysis the combined response per storey and the spectrum's values per mode, and of
+// a response history the peaks per record and the envelopes per storey. Every output (files, window,
+// clipboard, report) renders these descriptions.
 #pragma once
 
 #include "ModalProperties.h"
+#include "ResponseHistory.h"
 #include "ResponseSpectrum.h"
 #include "Table.h"
 
@@ -38,5 +40,28 @@ Table ModalPropertiesTable(const ModalProperties& mp);
 Table StoreyResponseTable(const ResponseSpectrumResult& result);
 // One row per mode, longest period first.
 Table SpectrumModeTable(const ResponseSpectrumResult& result);
+
+// Record `record` (1 = the first) of a response history, and storey `storey` of one.
+struct HistoryRecordRow {
+    const HistoryResult* result = nullptr;
+    int record = 0;
+};
+struct HistoryStoreyRow {
+    const HistoryResult* result = nullptr;
+    int storey = 0;
+};
+
+// record, steps, dt, then each peak magnitude and its time: ground_acceleration, base_shear,
+// roof_displacement, roof_acceleration, drift, drift_ratio, base_moment (each followed by NAME_time).
+const TableDescription<HistoryRecordRow>& HistoryPeakColumns();
+// storey, then each envelope and its time: displacement, drift, drift_ratio, shear, moment, acceleration
+// (each followed by NAME_time).
+const TableDescription<HistoryStoreyRow>& HistoryEnvelopeColumns();
+
+// One row per record, in the request's order; drift_ratio and base_moment (and their times) only when
+// every record's building has heights.
+Table HistoryPeakTable(std::span<const HistoryResult> results);
+// One row per storey, storey 1 first; drift_ratio and moment (and their times) only with heights.
+Table HistoryEnvelopeTable(const HistoryResult& result);
 
 } // namespace modeshape
