@@ -14,7 +14,7 @@ ExampleReport Analysed(std::vector<Storey> storeys, std::string name) {
     const Building building(std::move(storeys), std::move(name));
     const Gb50011Parameters gb{Gb50011AlphaMax(SeismicIntensity::Eight, EarthquakeLevel::Frequent),
                                Gb50011Tg(1, SiteClass::II, EarthquakeLevel::Frequent), 0.05};
-    ExampleReport report{Spectrum(gb), {}};
+    ExampleReport report{Spectrum(gb), {}, {}};
     const SpectrumRequest spectrum{report.spectrum, {}};
     AnalysisRequest request;
     request.Modal = true;
@@ -29,7 +29,7 @@ ReportInput ExampleReport::Input() const {
     ReportInput input;
     input.result = &result;
     input.spectrum = &spectrum;
-    input.modelFile = "example.txt";
+    input.modelFile = modelFile;
     input.modelHash = BuildingHash(result.Model());
     input.date = kExampleReportDate;
     input.program = "modeshape";
@@ -38,7 +38,9 @@ ReportInput ExampleReport::Input() const {
 }
 
 ExampleReport MakeExampleReport() {
-    return Analysed(ReadBuilding(DefaultModel, '.').Storeys(), "Built-in 12-storey example");
+    ExampleReport report = Analysed(ReadBuilding(DefaultModel, '.').Storeys(), "Built-in 12-storey example");
+    report.modelFile = "twelve-storey.dat";
+    return report;
 }
 
 ExampleReport MakeUniformReport(int storeys) {

@@ -14,6 +14,7 @@ inline constexpr const char* kExampleReportVersion = "1.0.0";
 struct ExampleReport {
     Spectrum spectrum;
     AnalysisResult result;
+    std::string modelFile;
     ReportInput Input() const;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 
 namespace modeshape {
 
@@ -372,6 +373,11 @@ std::string RenderPdf(const ReportDocument& document, const TitleBlock& title, P
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &bytes, page.width, page.height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, title.program.c_str());
+    // The report's own date rather than the clock's, so that one input always gives the same file.
+    if (std::regex_match(title.date, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"))) {
+        const std::string created = title.date + "T00:00:00Z";
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
+    }
     cairo_t* cr = cairo_create(surface);
     const int count = static_cast<int>(pages.size());
     for (int p = 0; p < count; ++p) {
