@@ -6,35 +6,7 @@
 #include "analysis/Tables.h"
 #include "plot/Charts.h"
 
-#include <algorithm>
-
 namespace modeshape {
-
-namespace {
-
-// The curve as the window draws it: from 0 to a quarter beyond the longest period (4 s at least), within
-// what the spectrum defines.
-constexpr double kShortestPlot = 4.0;
-constexpr double kPlotBeyond = 1.25;
-constexpr int kCurvePoints = 400;
-
-SpectrumCurve Curve(const Spectrum& spectrum, const ResponseSpectrumResult& result) {
-    SpectrumCurve data;
-    const double scale = result.Options.Scale;
-    double longest = 0.0;
-    for (const ModeResponse& m : result.Modes) {
-        data.modes.push_back({m.Period, m.SpectralValue * scale});
-        longest = std::max(longest, m.Period);
-    }
-    const double end = std::min(std::max(kShortestPlot, kPlotBeyond * longest), spectrum.MaxPeriod());
-    for (int k = 0; k <= kCurvePoints; ++k) {
-        const double period = end * k / kCurvePoints;
-        data.curve.push_back({period, spectrum.Evaluate(period) * scale});
-    }
-    return data;
-}
-
-} // namespace
 
 void SpectrumSection(ReportDocument& document, const ReportInput& input) {
     const auto& response = input.result->Response();
@@ -53,11 +25,12 @@ void SpectrumSection(ReportDocument& document, const ReportInput& input) {
 
     const ChartTexts spectrumTexts{
         "Period T (s)", "S (fraction of g)", {"Design spectrum", "Modes"}, input.decimalSeparator};
-    document.Add(Figure{640, 320,
-                        [data = Curve(*input.spectrum, r), spectrumTexts](TextCanvas& canvas) {
-                            DrawSpectrumChart(canvas, {0, 0, 640, 320}, data, spectrumTexts);
-                        },
-                        "The design spectrum times the scale, with every mode at its period."});
+    document.Add(
+        Figure{640, 320,
+               [data = ResponseSpectrumCurve(*input.spectrum, r), spectrumTexts](TextCanvas& canvas) {
+                   DrawSpectrumChart(canvas, {0, 0, 640, 320}, data, spectrumTexts);
+               },
+               "The design spectrum times the scale, with every mode at its period."});
     document.Add(Heading{"Modal responses", 2});
     document.Add(ResultTableBlock(SpectrumModeTable(r), input));
     document.Add(Heading{"Storey response", 2});

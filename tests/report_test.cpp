@@ -4,6 +4,7 @@
 #include "analysis/AnalysisState.h"
 #include "numeric/Conversions.h"
 #include "numeric/Error.h"
+#include "plot/Charts.h"
 #include "report/ExampleReport.h"
 #include "report/PdfReport.h"
 
@@ -199,6 +200,29 @@ TEST(ReportHashTest, ShortHashIsFnv1a64) {
     EXPECT_EQ(ShortHash(""), "cbf29ce484222325");
     EXPECT_EQ(ShortHash("a"), "af63dc4c8601ec8c");
     EXPECT_EQ(ShortHash("foobar"), "85944171f73967e8");
+}
+
+// The curve reaches 4 s for short periods, a quarter beyond the longest one for long periods, and no
+// further than GB 50011's 6 s; modes sit at their periods, the scale applied to both.
+TEST(ReportSpectrumCurveTest, SpansThePeriodsAndCarriesTheScale) {
+    const ExampleReport& ex = Example();
+    ResponseSpectrumResult r = *ex.result.Response();
+    r.Options.Scale = 2.0;
+    struct Case {
+        double longest, end;
+    };
+    for (const Case c : {Case{1.4076079, 4.0}, Case{4.0, 5.0}, Case{5.5, 6.0}}) {
+        r.Modes[0].Period = c.longest;
+        const SpectrumCurve curve = ResponseSpectrumCurve(ex.spectrum, r);
+        ASSERT_EQ(curve.curve.size(), 401u);
+        EXPECT_EQ(curve.curve.front().Period, 0.0);
+        EXPECT_DOUBLE_EQ(curve.curve.back().Period, c.end) << c.longest;
+        // GB 50011 starts at 0.45 alpha_max.
+        EXPECT_DOUBLE_EQ(curve.curve.front().Value, 2.0 * 0.45 * 0.16);
+        ASSERT_EQ(curve.modes.size(), r.Modes.size());
+        EXPECT_EQ(curve.modes[0].Period, c.longest);
+        EXPECT_EQ(curve.modes[1].Value, 2.0 * r.Modes[1].SpectralValue);
+    }
 }
 
 // --- The PDF itself ---
