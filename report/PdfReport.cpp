@@ -15,7 +15,7 @@ namespace modeshape {
 
 namespace {
 
-// Points. The text width is that of A4 less the margins, so that a report reads the same on Letter.
+// Points; the same margins on A4 and on Letter.
 constexpr double kMargin = 56.0;
 constexpr double kTitleTop = 28.0;
 constexpr double kTitleHeight = 40.0;
@@ -101,6 +101,9 @@ private:
             return Height(Make(p->text, kBodySize, false, width_));
         if (const auto* f = std::get_if<Figure>(&block))
             return FigureHeight(*f);
+        // A heading under a heading: room for it and a few lines of what follows.
+        if (std::holds_alternative<Heading>(block))
+            return 60.0;
         // A table's height from above: three header lines, a line a row; one that breaks needs four rows.
         if (const auto* t = std::get_if<ReportTable>(&block)) {
             const double line = Height(Make("0", kTableSize)) + 2 * kCellPadY;
@@ -135,10 +138,14 @@ private:
         return std::min(1.0, fit);
     }
     double FigureHeight(const Figure& f) const {
+        if (f.width <= 0 || f.height <= 0)
+            return 0.0;
         return f.height * Scale(f) + 4.0 + Height(Make(f.caption, kCaptionSize, false, width_));
     }
 
     void PlaceBlock(const Figure& f, const ReportBlock*) {
+        if (f.width <= 0 || f.height <= 0 || !f.draw)
+            return;
         const double scale = Scale(f);
         Ensure(FigureHeight(f));
         const double x = left_ + (width_ - f.width * scale) / 2;
