@@ -95,6 +95,25 @@ ChartFrame SpectrumFrame(ChartRect rect, const SpectrumCurve& data, const ChartT
                       {0.0, Top(largest), texts.yTitle}, !texts.legend.empty());
 }
 
+SpectrumCurve ResponseSpectrumCurve(const Spectrum& spectrum, const ResponseSpectrumResult& result) {
+    constexpr double kShortestPlot = 4.0;
+    constexpr double kPlotBeyond = 1.25;
+    constexpr int kCurvePoints = 400;
+    SpectrumCurve data;
+    const double scale = result.Options.Scale;
+    double longest = 0.0;
+    for (const ModeResponse& m : result.Modes) {
+        data.modes.push_back({m.Period, m.SpectralValue * scale});
+        longest = std::max(longest, m.Period);
+    }
+    const double end = std::min(std::max(kShortestPlot, kPlotBeyond * longest), spectrum.MaxPeriod());
+    for (int k = 0; k <= kCurvePoints; ++k) {
+        const double period = end * k / kCurvePoints;
+        data.curve.push_back({period, spectrum.Evaluate(period) * scale});
+    }
+    return data;
+}
+
 void DrawSpectrumChart(TextCanvas& canvas, ChartRect rect, const SpectrumCurve& data,
                        const ChartTexts& texts) {
     const ChartFrame frame = SpectrumFrame(rect, data, texts);

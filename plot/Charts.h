@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ChartMarks.h"
+#include "analysis/ResponseSpectrum.h"
 #include "analysis/Spectrum.h"
 
 #include <string>
@@ -45,6 +46,11 @@ struct SpectrumCurve {
     std::vector<SpectrumPoint> curve;
     std::vector<SpectrumPoint> modes; // each mode's period and value, mode 1 first
 };
+
+// What the spectrum chart of a response-spectrum result shows: the curve times the scale from 0 to a quarter
+// beyond the longest period (4 s at least), within what the spectrum defines, and every mode where the
+// analysis read it. `spectrum` is the one `result` was computed with.
+SpectrumCurve ResponseSpectrumCurve(const Spectrum& spectrum, const ResponseSpectrumResult& result);
 
 // Periods from 0 to the longest along x, values from 0 to a tenth over the largest along y.
 ChartFrame SpectrumFrame(ChartRect rect, const SpectrumCurve& data, const ChartTexts& texts);

@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   python3-scipy python3-numpy
   libcli11-dev nlohmann-json3-dev man-db
+  libcairo2-dev libpango1.0-dev poppler-utils qpdf
 )
 
 missing=()

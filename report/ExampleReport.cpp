@@ -1,0 +1,51 @@
+#include "ExampleReport.h"
+
+#include "analysis/AnalysisState.h"
+
+namespace modeshape {
+
+namespace {
+
+constexpr Real kStoreyHeight = 3.0;
+
+ExampleReport Analysed(std::vector<Storey> storeys, std::string name) {
+    for (Storey& s : storeys)
+        s.Height = kStoreyHeight;
+    const Building building(std::move(storeys), std::move(name));
+    const Gb50011Parameters gb{Gb50011AlphaMax(SeismicIntensity::Eight, EarthquakeLevel::Frequent),
+                               Gb50011Tg(1, SiteClass::II, EarthquakeLevel::Frequent), 0.05};
+    ExampleReport report{Spectrum(gb), {}, {}};
+    const SpectrumRequest spectrum{report.spectrum, {}};
+    AnalysisRequest request;
+    request.Modal = true;
+    request.Spectrum = &spectrum;
+    report.result = Analyze(building, request);
+    return report;
+}
+
+} // namespace
+
+ReportInput ExampleReport::Input() const {
+    ReportInput input;
+    input.result = &result;
+    input.spectrum = &spectrum;
+    input.modelFile = modelFile;
+    input.modelHash = BuildingHash(result.Model());
+    input.date = kExampleReportDate;
+    input.program = "modeshape";
+    input.version = kExampleReportVersion;
+    return input;
+}
+
+ExampleReport MakeExampleReport() {
+    ExampleReport report = Analysed(ReadBuilding(DefaultModel, '.').Storeys(), "Built-in 12-storey example");
+    report.modelFile = "twelve-storey.dat";
+    return report;
+}
+
+ExampleReport MakeUniformReport(int storeys) {
+    return Analysed(std::vector<Storey>(static_cast<std::size_t>(storeys), Storey{100.0, 1e5, {}, {}, {}}),
+                    std::to_string(storeys) + "-storey uniform building");
+}
+
+} // namespace modeshape

@@ -1,0 +1,27 @@
+// The report of docs/examples: the built-in example with storeys 3 m high, its modal properties and a
+// GB 50011 spectrum (intensity 8, frequent earthquakes, design group 1, site class II), dated and
+// versioned once so that its text stays the same from build to build.
+#pragma once
+
+#include "Report.h"
+
+namespace modeshape {
+
+inline constexpr const char* kExampleReportDate = "2026-01-01";
+inline constexpr const char* kExampleReportVersion = "1.0.0";
+
+// Owns what the report input points to.
+struct ExampleReport {
+    Spectrum spectrum;
+    AnalysisResult result;
+    std::string modelFile;
+    ReportInput Input() const;
+};
+
+ExampleReport MakeExampleReport();
+
+// A building of `storeys` equal storeys 3 m high (mass 100, stiffness 1e5) with every analysis, for
+// timing the report of the largest building.
+ExampleReport MakeUniformReport(int storeys);
+
+} // namespace modeshape

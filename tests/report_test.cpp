@@ -1,0 +1,349 @@
+// The calculation report: what its text holds, that the PDF is sound (qpdf), its fonts embedded
+// (pdffonts) and every page renderable (pdftoppm), the page layout's promises, and the example in
+// docs/examples kept current.
+#include "analysis/AnalysisState.h"
+#include "numeric/Conversions.h"
+#include "numeric/Error.h"
+#include "plot/Charts.h"
+#include "report/ExampleReport.h"
+#include "report/PdfReport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace modeshape {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status;
+    std::string out;
+};
+
+Ran RunTool(const std::string& command) {
+    Ran ran{-1, {}};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return ran;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        ran.out.append(buffer.data(), n);
+    ran.status = pclose(pipe);
+    return ran;
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class ReportFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("modeshape-report-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path Write(const std::string& bytes, const std::string& name = "report.pdf") {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Text(const fs::path& pdf, int page = 0) {
+        const std::string pages =
+            page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+        const Ran ran = RunTool(std::string(PDFTOTEXT) + pages + " " + Quoted(pdf) + " -");
+        EXPECT_EQ(ran.status, 0) << ran.out;
+        return ran.out;
+    }
+    static std::string Info(const fs::path& pdf) {
+        const Ran ran = RunTool(std::string(PDFINFO) + " " + Quoted(pdf));
+        EXPECT_EQ(ran.status, 0) << ran.out;
+        return ran.out;
+    }
+    static int Pages(const fs::path& pdf) {
+        std::smatch m;
+        const std::string info = Info(pdf);
+        return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : 0;
+    }
+
+    fs::path folder_;
+};
+
+const ExampleReport& Example() {
+    static const ExampleReport example = MakeExampleReport();
+    return example;
+}
+
+// --- What the text holds ---
+
+class ReportTextTest : public ReportFiles {};
+
+TEST_F(ReportTextTest, ExampleHoldsTheKeyFigures) {
+    const ExampleReport& ex = Example();
+    const std::string text = Text(Write(ReportPdf(ex.Input())));
+    // The built-in example's periods and the first shape's bottom component, as DefaultModelTest has them.
+    for (const char* figure : {"1.4076079", "0.4771416", "0.2897551", "0.0716895", "366 rotations"})
+        EXPECT_NE(text.find(figure), std::string::npos) << figure;
+
+    // Mode 1's participation factor by its definition, Σ m φ / Σ m φ² over the normalised shape.
+    const AnalysisState& s = ex.result.Modes();
+    const Building& b = ex.result.Model();
+    double excitation = 0.0, generalised = 0.0;
+    for (int i = 1; i <= b.StoreyCount(); ++i) {
+        const double phi = s.NormShape[s.ModeOrder[1]][i];
+        excitation += b.At(i).Mass * phi;
+        generalised += b.At(i).Mass * phi * phi;
+    }
+    const std::string gamma = FormatFixed(excitation / generalised, 7, '.');
+    EXPECT_NE(text.find(gamma), std::string::npos) << gamma;
+
+    // docs/analyses.md gives 1563.84 kN by CQC for alpha_max 0.08; S(T) is proportional to alpha_max, so
+    // intensity 8 (0.16) doubles it.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("Base shear V = ([0-9.]+)"))) << text;
+    EXPECT_NEAR(std::stod(m[1]), 2 * 1563.84, 0.011);
+
+    for (const char* words : {"Built-in 12-storey example", "twelve-storey.dat", "t-kN-m", kExampleReportDate,
+                              "modeshape 1.0.0", "A = M^-1/2 K M^-1/2", "GB 50011-2010, 5.1.4",
+                              "gb50011:alpha_max=0.16,tg=0.35,damping=0.05", "2 modes reach 90 % of it"})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
+}
+
+// The charts' and the mode sheet's words are text in the PDF, not outlines.
+TEST_F(ReportTextTest, ChartsAndTheModeSheetCarryText) {
+    const std::string text = Text(Write(ReportPdf(Example().Input())));
+    for (const char* words : {"Mass ratio (%)", "Period T (s)", "S (fraction of g)", "Storey shear", "90 %",
+                              "Mode shapes of the 12-storey building", "T = 1.408"})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
+}
+
+TEST_F(ReportTextTest, SectionsAppearWhenTheirAnalysisWasRun) {
+    const Building building = Example().result.Model();
+    AnalysisRequest modal;
+    modal.Modal = true;
+    struct Case {
+        const char* name;
+        AnalysisRequest request;
+        bool modal;
+    };
+    for (const Case& c : {Case{"modes", {}, false}, Case{"modal", modal, true}}) {
+        const AnalysisResult result = Analyze(building, c.request);
+        ReportInput input = Example().Input();
+        input.result = &result;
+        const std::string text = Text(Write(ReportPdf(input)));
+        EXPECT_NE(text.find("Normalised mode shapes"), std::string::npos) << c.name;
+        EXPECT_NE(text.find("1.4076079"), std::string::npos) << c.name;
+        EXPECT_EQ(text.find("Effective mass") != std::string::npos, c.modal) << c.name;
+        EXPECT_EQ(text.find("Base shear"), std::string::npos) << c.name;
+        EXPECT_EQ(text.find("CQC"), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(ReportTextTest, UnitsComeFromTheLookupAndOnlyFromIt) {
+    ReportInput input = Example().Input();
+    std::string text = Text(Write(ReportPdf(input)));
+    EXPECT_EQ(text.find("(kN"), std::string::npos);
+    input.units = [](Quantity q) -> std::string {
+        switch (q) {
+        case Quantity::Mass:
+            return "t";
+        case Quantity::Force:
+            return "kN";
+        case Quantity::Length:
+            return "m";
+        default:
+            return "";
+        }
+    };
+    text = Text(Write(ReportPdf(input)));
+    for (const char* header :
+         {"Mass (t)", "Stiffness (kN/m)", "Height (m)", "Shear (kN)", "Storey shear (kN)"})
+        EXPECT_NE(text.find(header), std::string::npos) << header;
+}
+
+TEST_F(ReportTextTest, NumbersTakeTheDecimalSeparator) {
+    ReportInput input = Example().Input();
+    input.decimalSeparator = ',';
+    const std::string text = Text(Write(ReportPdf(input)));
+    EXPECT_NE(text.find("1,4076079"), std::string::npos);
+    EXPECT_EQ(text.find("1.4076079"), std::string::npos);
+}
+
+TEST(ReportInputTest, RefusesAMissingResultOrSpectrum) {
+    try {
+        (void)ReportPdf(ReportInput{});
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "There are no complete results to report; run Calc first");
+    }
+    ReportInput input = Example().Input();
+    input.spectrum = nullptr;
+    try {
+        (void)ReportPdf(input);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "The report of a response-spectrum analysis needs its spectrum");
+    }
+}
+
+// The FNV-1a 64-bit test vectors of its authors.
+TEST(ReportHashTest, ShortHashIsFnv1a64) {
+    EXPECT_EQ(ShortHash(""), "cbf29ce484222325");
+    EXPECT_EQ(ShortHash("a"), "af63dc4c8601ec8c");
+    EXPECT_EQ(ShortHash("foobar"), "85944171f73967e8");
+}
+
+// The curve reaches 4 s for short periods, a quarter beyond the longest one for long periods, and no
+// further than GB 50011's 6 s; modes sit at their periods, the scale applied to both.
+TEST(ReportSpectrumCurveTest, SpansThePeriodsAndCarriesTheScale) {
+    const ExampleReport& ex = Example();
+    ResponseSpectrumResult r = *ex.result.Response();
+    r.Options.Scale = 2.0;
+    struct Case {
+        double longest, end;
+    };
+    for (const Case c : {Case{1.4076079, 4.0}, Case{4.0, 5.0}, Case{5.5, 6.0}}) {
+        r.Modes[0].Period = c.longest;
+        const SpectrumCurve curve = ResponseSpectrumCurve(ex.spectrum, r);
+        ASSERT_EQ(curve.curve.size(), 401u);
+        EXPECT_EQ(curve.curve.front().Period, 0.0);
+        EXPECT_DOUBLE_EQ(curve.curve.back().Period, c.end) << c.longest;
+        // GB 50011 starts at 0.45 alpha_max.
+        EXPECT_DOUBLE_EQ(curve.curve.front().Value, 2.0 * 0.45 * 0.16);
+        ASSERT_EQ(curve.modes.size(), r.Modes.size());
+        EXPECT_EQ(curve.modes[0].Period, c.longest);
+        EXPECT_EQ(curve.modes[1].Value, 2.0 * r.Modes[1].SpectralValue);
+    }
+}
+
+// --- The PDF itself ---
+
+class ReportPdfTest : public ReportFiles {};
+
+TEST_F(ReportPdfTest, PassesQpdfCheck) {
+    const Ran ran = RunTool(std::string(QPDF) + " --check " + Quoted(Write(ReportPdf(Example().Input()))));
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    EXPECT_NE(ran.out.find("No syntax or stream encoding errors"), std::string::npos) << ran.out;
+}
+
+TEST_F(ReportPdfTest, EmbedsEveryFont) {
+    const Ran ran = RunTool(std::string(PDFFONTS) + " " + Quoted(Write(ReportPdf(Example().Input()))));
+    ASSERT_EQ(ran.status, 0) << ran.out;
+    std::istringstream lines(ran.out);
+    std::string header, rule, line;
+    std::getline(lines, header);
+    std::getline(lines, rule);
+    const std::size_t emb = header.find("emb");
+    ASSERT_NE(emb, std::string::npos) << ran.out;
+    int fonts = 0;
+    while (std::getline(lines, line)) {
+        ++fonts;
+        EXPECT_EQ(line.substr(emb, 3), "yes") << line;
+    }
+    EXPECT_GT(fonts, 0) << ran.out;
+}
+
+TEST_F(ReportPdfTest, RendersEveryPage) {
+    const fs::path pdf = Write(ReportPdf(MakeUniformReport(MaxStoreys).Input()));
+    const int pages = Pages(pdf);
+    ASSERT_GT(pages, 1);
+    const Ran ran =
+        RunTool(std::string(PDFTOPPM) + " -r 20 -png " + Quoted(pdf) + " " + Quoted(folder_ / "page"));
+    ASSERT_EQ(ran.status, 0) << ran.out;
+    int rendered = 0;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        if (entry.path().extension() == ".png") {
+            ++rendered;
+            std::ifstream png(entry.path(), std::ios::binary);
+            char signature[4] = {};
+            png.read(signature, 4);
+            EXPECT_EQ(std::string(signature + 1, 3), "PNG") << entry.path();
+        }
+    EXPECT_EQ(rendered, pages);
+}
+
+TEST_F(ReportPdfTest, TitleBlockOnEveryPageWithItsNumber) {
+    const fs::path pdf = Write(ReportPdf(Example().Input()));
+    const int pages = Pages(pdf);
+    ASSERT_GT(pages, 1);
+    for (int p = 1; p <= pages; ++p) {
+        const std::string text = Text(pdf, p);
+        EXPECT_NE(text.find("Page " + std::to_string(p) + " of " + std::to_string(pages)), std::string::npos)
+            << p;
+        EXPECT_NE(text.find("Built-in 12-storey example"), std::string::npos) << p;
+        EXPECT_NE(text.find(kExampleReportDate), std::string::npos) << p;
+    }
+}
+
+TEST_F(ReportPdfTest, A4ByDefaultLetterAsAnOption) {
+    ReportInput input = Example().Input();
+    EXPECT_NE(Info(Write(ReportPdf(input), "a4.pdf")).find("595.276 x 841.89 pts"), std::string::npos);
+    input.paper = PaperSize::Letter;
+    EXPECT_NE(Info(Write(ReportPdf(input), "letter.pdf")).find("612 x 792 pts"), std::string::npos);
+}
+
+// --- The layout ---
+
+class ReportLayoutTest : public ReportFiles {};
+
+TEST_F(ReportLayoutTest, LongTableRepeatsItsHeaderOnEveryPage) {
+    ReportDocument document;
+    ReportTable table;
+    table.header = {"Row number", "Square"};
+    for (int i = 1; i <= 150; ++i)
+        table.rows.push_back({"row " + std::to_string(i), std::to_string(i * i)});
+    document.Add(std::move(table));
+    const fs::path pdf =
+        Write(RenderPdf(document, {"Long", "none", "t-kN-m", "today", "test"}, PaperSize::A4));
+    const int pages = Pages(pdf);
+    ASSERT_GT(pages, 2);
+    std::string all;
+    for (int p = 1; p <= pages; ++p) {
+        const std::string text = Text(pdf, p);
+        EXPECT_NE(text.find("Row number"), std::string::npos) << "page " << p;
+        all += text;
+    }
+    for (int i : {1, 75, 150})
+        EXPECT_NE(all.find("row " + std::to_string(i) + "\n"), std::string::npos) << i;
+}
+
+TEST_F(ReportLayoutTest, WideTableSplitsIntoGroupsThatRepeatTheKeyColumn) {
+    ReportDocument document;
+    ReportTable table;
+    table.header = {"Key"};
+    for (int c = 1; c <= 30; ++c)
+        table.header.push_back("Column " + std::to_string(c));
+    table.rows.push_back({"first"});
+    for (int c = 1; c <= 30; ++c)
+        table.rows.back().push_back("-0.1234567");
+    document.Add(std::move(table));
+    const std::string text =
+        Text(Write(RenderPdf(document, {"Wide", "none", "t-kN-m", "today", "test"}, PaperSize::A4)));
+    int keys = 0;
+    for (std::size_t at = text.find("Key"); at != std::string::npos; at = text.find("Key", at + 1))
+        ++keys;
+    EXPECT_GT(keys, 1) << text;
+    for (int c : {1, 15, 30})
+        EXPECT_NE(text.find("Column " + std::to_string(c)), std::string::npos) << c;
+}
+
+// --- The example of the docs ---
+
+TEST_F(ReportFiles, DocsExampleIsCurrent) {
+    const fs::path kept = MODESHAPE_SOURCE_DIR "/docs/examples/report-example.pdf";
+    ASSERT_TRUE(fs::exists(kept));
+    EXPECT_EQ(Text(Write(ReportPdf(Example().Input()))), Text(kept))
+        << "make it again with: modeshape-report-example docs/examples/report-example.pdf";
+}
+
+} // namespace
+} // namespace modeshape
