@@ -1,5 +1,7 @@
 #include "ExampleReport.h"
 
+#include "analysis/Units.h"
+
 #include "analysis/AnalysisState.h"
 
 namespace modeshape {
@@ -34,6 +36,7 @@ ReportInput ExampleReport::Input() const {
     input.date = kExampleReportDate;
     input.program = "modeshape";
     input.version = kExampleReportVersion;
+    input.units = UnitLookupFor(result.Model().Units());
     return input;
 }
 

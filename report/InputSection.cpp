@@ -57,7 +57,7 @@ void StoreyTable(ReportDocument& document, const ReportInput& input) {
     const std::string length = UnitText(Quantity::Length, input);
     ReportTable t;
     t.header = {"Storey", Titled("Mass", UnitText(Quantity::Mass, input)),
-                Titled("Stiffness", force.empty() || length.empty() ? std::string() : force + "/" + length)};
+                Titled("Stiffness", UnitText(Quantity::Stiffness, input))};
     if (heights)
         t.header.push_back(Titled("Height", length));
     if (weights)

@@ -150,6 +150,7 @@ TEST_F(ReportTextTest, SectionsAppearWhenTheirAnalysisWasRun) {
 
 TEST_F(ReportTextTest, UnitsComeFromTheLookupAndOnlyFromIt) {
     ReportInput input = Example().Input();
+    input.units = {};
     std::string text = Text(Write(ReportPdf(input)));
     EXPECT_EQ(text.find("(kN"), std::string::npos);
     input.units = [](Quantity q) -> std::string {
@@ -160,6 +161,8 @@ TEST_F(ReportTextTest, UnitsComeFromTheLookupAndOnlyFromIt) {
             return "kN";
         case Quantity::Length:
             return "m";
+        case Quantity::Stiffness:
+            return "kN/m";
         default:
             return "";
         }
