@@ -1,3 +1,4 @@
+// The calculation stages in their order: assembly, eigen solution, periods, shape recovery, normalisation.
 #include "Analysis.h"
 
 #include "numeric/Conversions.h"

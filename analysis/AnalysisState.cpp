@@ -1,3 +1,4 @@
+// The built-in example and the checks that tell whether the state holds complete results.
 #include "AnalysisState.h"
 
 #include <algorithm>

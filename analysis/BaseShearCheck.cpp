@@ -1,3 +1,4 @@
+// The 65 % and 80 % base-shear checks of GB 50011-2010, 5.1.2.
 #include "BaseShearCheck.h"
 
 #include "numeric/Conversions.h"

@@ -1,3 +1,5 @@
+// The building value: its checks, its unit systems, and reading it from cell texts in the calculation's
+// order.
 #include "Building.h"
 #include "numeric/Text.h"
 

@@ -1,3 +1,4 @@
+// The damping ratio of every mode: given, or from Rayleigh damping fixed at two modes.
 #include "HistoryDamping.h"
 
 #include "numeric/Conversions.h"

@@ -1,3 +1,4 @@
+// The Nigam-Jennings recurrence: exact for a load linear between samples.
 #include "ModalIntegration.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Participation factors, effective masses and mass ratios from the normalised shapes.
 #include "ModalProperties.h"
 
 namespace modeshape {

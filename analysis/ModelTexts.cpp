@@ -1,3 +1,4 @@
+// The cell texts of a model and their access by column and row.
 #include "ModelTexts.h"
 
 #include "numeric/Error.h"

@@ -1,3 +1,4 @@
+// The names of the quantity kinds.
 #include "Quantity.h"
 
 namespace modeshape {

@@ -1,3 +1,4 @@
+// The record's elastic spectrum by the same recurrence as the modes.
 #include "RecordSpectrum.h"
 
 #include "AnalysisState.h"

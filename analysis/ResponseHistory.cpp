@@ -1,3 +1,4 @@
+// Modal superposition of the storey responses, their peaks, envelopes and kept series.
 #include "ResponseHistory.h"
 
 #include "ModalIntegration.h"

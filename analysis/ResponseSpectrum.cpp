@@ -1,3 +1,4 @@
+// The modal responses to a design spectrum and their SRSS and CQC combinations.
 #include "ResponseSpectrum.h"
 
 #include "numeric/Conversions.h"

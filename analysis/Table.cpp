@@ -1,3 +1,4 @@
+// Column headers and the texts of table values, exact for files and rounded for the window.
 #include "Table.h"
 
 #include "numeric/Conversions.h"

@@ -1,3 +1,4 @@
+// The unit text of every quantity in every unit system.
 #include "Units.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Reading, checking and writing the building file.
 #include "BuildingFile.h"
 
 #include "AtomicSave.h"

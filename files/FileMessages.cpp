@@ -1,3 +1,4 @@
+// The texts of the file commands' error messages.
 #include "FileMessages.h"
 
 #include "FilePaths.h"

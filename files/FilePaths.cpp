@@ -1,3 +1,4 @@
+// Taking paths apart and writing them in full for messages.
 #include "FilePaths.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Reading ground-motion records in their three formats and units.
 #include "GroundMotionFile.h"
 
 #include "ReadFile.h"

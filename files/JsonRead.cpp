@@ -1,3 +1,4 @@
+// A JSON reader that keeps every number's text, built on nlohmann's SAX interface.
 #include "JsonRead.h"
 
 #include "numeric/Error.h"

@@ -1,3 +1,4 @@
+// Writing JSON with the program's own number form and line wrapping.
 #include "JsonWrite.h"
 
 #include "analysis/Table.h"

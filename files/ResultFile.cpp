@@ -1,3 +1,4 @@
+// Writing the result file's lines with seven decimals.
 #include "ResultFile.h"
 
 #include "numeric/Conversions.h"

@@ -1,3 +1,4 @@
+// Result tables as CSV text.
 #include "ResultTables.h"
 
 namespace modeshape {

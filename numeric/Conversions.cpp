@@ -1,3 +1,5 @@
+// Parsing at extended precision and fixed-point formatting in integer arithmetic, with the decimal
+// separator passed in.
 #include "Conversions.h"
 
 #include <algorithm>

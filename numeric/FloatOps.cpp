@@ -1,3 +1,5 @@
+// The checked floating-point operations: each fault raises its message instead of giving an infinity or
+// a NaN.
 #include "FloatOps.h"
 
 namespace modeshape {

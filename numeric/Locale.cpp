@@ -1,3 +1,4 @@
+// Reading the user's decimal separator from the environment's locale variables.
 #include "Locale.h"
 
 #include <algorithm>

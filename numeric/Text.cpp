@@ -1,3 +1,4 @@
+// Case-blind comparison and trimming for ASCII names.
 #include "Text.h"
 
 #include <algorithm>

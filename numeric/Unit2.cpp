@@ -1,3 +1,4 @@
+// The cyclic Jacobi eigen solver, the Gauss-Jordan solver and the growable matrix they work on.
 #include "Unit2.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The per-thread warning sink and the scope that installs it.
 #include "Warnings.h"
 
 #include <utility>

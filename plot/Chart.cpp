@@ -1,3 +1,4 @@
+// Drawing a chart's frame: plot area, grid, axes, ticks, labels and titles.
 #include "Chart.h"
 
 #include <algorithm>

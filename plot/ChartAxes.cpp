@@ -1,3 +1,4 @@
+// Nice tick steps and tick labels.
 #include "ChartAxes.h"
 
 #include <algorithm>

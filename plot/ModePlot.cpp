@@ -1,3 +1,4 @@
+// The mode-shape picture and its animation, drawn as canvas calls.
 #include "ModePlot.h"
 
 #include "analysis/AnalysisState.h"

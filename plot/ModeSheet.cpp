@@ -1,3 +1,4 @@
+// Laying out the mode drawing and the sheet of all modes.
 #include "ModeSheet.h"
 
 #include "ModePlot.h"

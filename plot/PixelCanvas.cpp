@@ -1,3 +1,4 @@
+// Rasterising the canvas calls into a pixel buffer.
 #include "PixelCanvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Writing the canvas calls as SVG elements.
 #include "SvgCanvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The vector shapes of the raster's lines, ellipses and rectangles.
 #include "VectorGeometry.h"
 
 #include <algorithm>
