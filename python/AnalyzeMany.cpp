@@ -1,0 +1,178 @@
+// modeshape.analyze_many: the buildings of any iterable calculated on the batch tool's threads, with the
+// GIL released, and handed back in input order by an iterator. A runner thread drives RunInOrder; the
+// iterator takes its results from a queue that holds at most a window of them, so memory stays bounded
+// however long the input is.
+#include "Bindings.h"
+#include "Request.h"
+
+#include "batch/Batch.h"
+#include "batch/OrderedRun.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace modeshape::python {
+
+namespace {
+
+// What a building gives: its result, or the error it raised.
+struct Outcome {
+    SharedResult result;
+    std::exception_ptr error;
+};
+
+class ResultIterator {
+public:
+    ResultIterator(py::object source, std::shared_ptr<const Request> request, int jobs)
+        : source_(std::move(source)), request_(std::move(request)),
+          window_(static_cast<std::size_t>(jobs) * 16) {
+        runner_ = std::thread([this, jobs] { Run(jobs); });
+    }
+
+    ResultIterator(const ResultIterator&) = delete;
+    ResultIterator& operator=(const ResultIterator&) = delete;
+
+    // Called with the GIL held, when Python drops the iterator: the runner may be waiting for the GIL to
+    // read the next building.
+    ~ResultIterator() {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+        py::gil_scoped_release released;
+        runner_.join();
+    }
+
+    py::object Next() {
+        Outcome outcome;
+        {
+            py::gil_scoped_release released;
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !ready_.empty() || finished_; });
+            if (ready_.empty()) {
+                if (inputError_)
+                    std::rethrow_exception(std::exchange(inputError_, nullptr));
+                throw py::stop_iteration();
+            }
+            outcome = std::move(ready_.front());
+            ready_.pop_front();
+        }
+        changed_.notify_all();
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        IssueWarnings(outcome.result->Warnings());
+        return WrapResult(std::move(outcome.result));
+    }
+
+private:
+    // On the runner thread, which holds no GIL but while it reads a building.
+    void Run(int jobs) {
+        try {
+            RunInOrder<Building>(
+                jobs, window_, [this] { return NextBuilding(); },
+                [this](const Building& building) {
+                    Outcome outcome;
+                    try {
+                        outcome.result = Calculate(building, *request_);
+                    } catch (...) {
+                        outcome.error = std::current_exception();
+                    }
+                    return outcome;
+                },
+                [this](Outcome& outcome) {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return ready_.size() < window_ || cancelled_; });
+                    if (!cancelled_)
+                        ready_.push_back(std::move(outcome));
+                    lock.unlock();
+                    changed_.notify_all();
+                });
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            inputError_ = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    std::optional<Building> NextBuilding() {
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_ || inputError_)
+                return std::nullopt;
+        }
+        py::gil_scoped_acquire gil;
+        try {
+            const auto item = py::reinterpret_steal<py::object>(PyIter_Next(source_.ptr()));
+            if (!item) {
+                if (PyErr_Occurred())
+                    throw py::error_already_set();
+                return std::nullopt;
+            }
+            if (!py::isinstance<Building>(item))
+                throw py::type_error("analyze_many takes modeshape.Building objects, not " +
+                                     py::type::of(item).attr("__name__").cast<std::string>());
+            return item.cast<Building>();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            inputError_ = std::current_exception();
+            return std::nullopt;
+        }
+    }
+
+    py::object source_; // an iterator, read on the runner thread with the GIL held
+    const std::shared_ptr<const Request> request_;
+    const std::size_t window_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Outcome> ready_;
+    std::exception_ptr inputError_; // from the input: raised after the results before it
+    bool finished_ = false;
+    bool cancelled_ = false;
+    std::thread runner_; // last: it starts when everything else is ready
+};
+
+constexpr const char* kAnalyzeManyDoc = R"(analyze_many(buildings, jobs=None, spectrum=None, combination="cqc", damping=None, gravity=None, scale=1.0) -> Iterator[Result]
+
+Analyzes every building of the iterable as Building.analyze() does with the same keywords, and yields
+the results in input order. The buildings are calculated on `jobs` threads (default: one per core
+this process may use), the batch tool's, with the GIL released; at most 16 results a thread are
+computed ahead of the one you take, so memory stays bounded however long the input (a generator is
+read as the work goes on).
+
+A building that fails raises its ValueError when its result is due; the iteration can go on with the
+next one. An error of the iterable itself, or an item that is not a Building (TypeError), is raised
+after the results before it. A SolverWarning is issued when its result is taken.
+)";
+
+} // namespace
+
+void AddAnalyzeMany(py::module_& module) {
+    py::class_<ResultIterator>(module, "ResultIterator", "The iterator analyze_many() returns.")
+        .def("__iter__", [](py::object self) { return self; })
+        .def("__next__", &ResultIterator::Next);
+
+    module.def(
+        "analyze_many",
+        [](const py::iterable& buildings, const py::object& jobs, const py::object& spectrum,
+           const std::string& combination, const py::object& damping, const py::object& gravity, double scale) {
+            const int threads = jobs.is_none() ? CoreCount() : jobs.cast<int>();
+            if (threads < 1)
+                throw py::value_error("jobs must be at least 1, not " + std::to_string(threads));
+            auto request = Request::Read(spectrum, combination, damping, gravity, scale);
+            return std::make_unique<ResultIterator>(py::iter(buildings), std::move(request), threads);
+        },
+        py::arg("buildings"), py::arg("jobs") = py::none(), py::kw_only(), py::arg("spectrum") = py::none(),
+        py::arg("combination") = "cqc", py::arg("damping") = py::none(), py::arg("gravity") = py::none(),
+        py::arg("scale") = 1.0, kAnalyzeManyDoc);
+}
+
+} // namespace modeshape::python

@@ -1,0 +1,29 @@
+// The parts of the Python module `modeshape._core`, each registered by its own function, and what they
+// share: the building the module holds, and how the program's errors and warnings reach Python.
+#pragma once
+
+#include "analysis/Analyze.h"
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace modeshape::python {
+
+namespace py = pybind11;
+
+void AddBuilding(py::module_& module);
+void AddRequest(py::module_& module);
+void AddResult(py::module_& module);
+void AddAnalyzeMany(py::module_& module);
+
+// A calculation's result as the Python objects share it.
+using SharedResult = std::shared_ptr<const AnalysisResult>;
+py::object WrapResult(SharedResult result);
+
+// Issues each solver warning as a modeshape.SolverWarning; a warning turned into an error raises.
+void IssueWarnings(const std::vector<std::string>& warnings);
+
+} // namespace modeshape::python

@@ -1,0 +1,38 @@
+// The analysis that the keywords of analyze() and analyze_many() ask for, read once and shared by every
+// building it is run on.
+#pragma once
+
+#include "analysis/Analyze.h"
+
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace modeshape::python {
+
+namespace py = pybind11;
+
+class Request {
+public:
+    // spectrum: None or the batch tool's text form; damping, gravity: None or a number. Throws the
+    // batch tool's Error for a bad spectrum or value, named as the keywords are.
+    static std::shared_ptr<const Request> Read(const py::object& spectrum, const std::string& combination,
+                                               const py::object& damping, const py::object& gravity,
+                                               double scale);
+
+    // For one building: without a gravity of its own the request uses the building's unit system's.
+    AnalysisRequest For(const Building& building) const;
+
+private:
+    // One request per unit system; all alike when the gravity was given.
+    std::array<std::optional<SpectrumRequest>, 4> spectra_;
+};
+
+// The calculation of one building, with every analysis asked for; its warnings are kept in the result
+// for the caller to issue. Needs no interpreter: it runs with the GIL released.
+std::shared_ptr<const AnalysisResult> Calculate(const Building& building, const Request& request);
+
+} // namespace modeshape::python
