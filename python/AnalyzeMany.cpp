@@ -140,7 +140,8 @@ private:
     std::thread runner_; // last: it starts when everything else is ready
 };
 
-constexpr const char* kAnalyzeManyDoc = R"(analyze_many(buildings, jobs=None, spectrum=None, combination="cqc", damping=None, gravity=None, scale=1.0) -> Iterator[Result]
+constexpr const char* kAnalyzeManyDoc =
+    R"(analyze_many(buildings, jobs=None, spectrum=None, combination="cqc", damping=None, gravity=None, scale=1.0) -> Iterator[Result]
 
 Analyzes every building of the iterable as Building.analyze() does with the same keywords, and yields
 the results in input order. The buildings are calculated on `jobs` threads (default: one per core
@@ -163,7 +164,8 @@ void AddAnalyzeMany(py::module_& module) {
     module.def(
         "analyze_many",
         [](const py::iterable& buildings, const py::object& jobs, const py::object& spectrum,
-           const std::string& combination, const py::object& damping, const py::object& gravity, double scale) {
+           const std::string& combination, const py::object& damping, const py::object& gravity,
+           double scale) {
             const int threads = jobs.is_none() ? CoreCount() : jobs.cast<int>();
             if (threads < 1)
                 throw py::value_error("jobs must be at least 1, not " + std::to_string(threads));

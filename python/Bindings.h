@@ -15,7 +15,6 @@ namespace modeshape::python {
 namespace py = pybind11;
 
 void AddBuilding(py::module_& module);
-void AddRequest(py::module_& module);
 void AddResult(py::module_& module);
 void AddAnalyzeMany(py::module_& module);
 

@@ -68,8 +68,8 @@ std::vector<std::optional<Real>> OptionalColumn(const py::object& values, std::s
         ++i;
     }
     if (i != storeys)
-        throw Error("The building has " + std::to_string(storeys) + " storeys and " + std::to_string(i) + " " +
-                    plural + "; give one a storey, or None");
+        throw Error("The building has " + std::to_string(storeys) + " storeys and " + std::to_string(i) +
+                    " " + plural + "; give one a storey, or None");
     return column;
 }
 
@@ -77,8 +77,9 @@ Building MakeBuilding(const py::object& mass, const py::object& stiffness, const
                       const py::object& weight, const std::string& units, const py::object& name) {
     const std::vector<Value> masses = ValuesOf(mass), stiffnesses = ValuesOf(stiffness);
     const UnitSystem system = ParseUnitSystem(units);
-    const bool anyText = std::any_of(masses.begin(), masses.end(), [](const Value& v) { return v.text; }) ||
-                         std::any_of(stiffnesses.begin(), stiffnesses.end(), [](const Value& v) { return v.text; });
+    const bool anyText =
+        std::any_of(masses.begin(), masses.end(), [](const Value& v) { return v.text; }) ||
+        std::any_of(stiffnesses.begin(), stiffnesses.end(), [](const Value& v) { return v.text; });
     std::vector<Storey> storeys;
     if (anyText) {
         if (masses.size() != stiffnesses.size()) // the numbers' message for the same mistake
@@ -115,13 +116,14 @@ py::array_t<double> Column(const Building& building, Real Storey::*member) {
 // None when no storey has the value, else an array with NaN where a storey lacks it.
 py::object OptionalColumnOf(const Building& building, std::optional<Real> Storey::*member) {
     const auto& storeys = building.Storeys();
-    if (std::none_of(storeys.begin(), storeys.end(), [&](const Storey& s) { return (s.*member).has_value(); }))
+    if (std::none_of(storeys.begin(), storeys.end(),
+                     [&](const Storey& s) { return (s.*member).has_value(); }))
         return py::none();
     py::array_t<double> values(building.StoreyCount());
     auto out = values.mutable_unchecked<1>();
     for (int i = 0; i < building.StoreyCount(); ++i)
         out(i) = (storeys[static_cast<std::size_t>(i)].*member).value_or(std::nan(""));
-    return std::move(values);
+    return values;
 }
 
 // Where a building file's format is chosen from its name: a .json file is a building file (to come),
@@ -158,7 +160,8 @@ std::string Repr(const Building& building) {
     return text + ", units='" + std::string(UnitSystemName(building.Units())) + "')";
 }
 
-constexpr const char* kBuildingDoc = R"(A shear building: one mass and one storey stiffness per storey, storey 1 at the bottom.
+constexpr const char* kBuildingDoc =
+    R"(A shear building: one mass and one storey stiffness per storey, storey 1 at the bottom.
 
 Building(mass, stiffness, height=None, weight=None, units="t-kN-m", name=None)
 
@@ -180,7 +183,8 @@ Building.read(path) and building.write(path) read and write model files (.dat). 
 (.json, with the name, units, heights and weights) are not supported yet.
 )";
 
-constexpr const char* kAnalyzeDoc = R"(analyze(spectrum=None, combination="cqc", damping=None, gravity=None, scale=1.0) -> Result
+constexpr const char* kAnalyzeDoc =
+    R"(analyze(spectrum=None, combination="cqc", damping=None, gravity=None, scale=1.0) -> Result
 
 Calculates the natural modes and the modal properties and, with a spectrum, the response-spectrum
 analysis: the same call and the same figures as modeshape-batch --json.
@@ -203,9 +207,8 @@ modeshape.SolverWarning. The GIL is released while the building is calculated.
 
 void AddBuilding(py::module_& module) {
     py::class_<Building>(module, "Building", kBuildingDoc)
-        .def(py::init(&MakeBuilding), py::arg("mass"), py::arg("stiffness"),
-             py::arg("height") = py::none(), py::arg("weight") = py::none(), py::arg("units") = "t-kN-m",
-             py::arg("name") = py::none())
+        .def(py::init(&MakeBuilding), py::arg("mass"), py::arg("stiffness"), py::arg("height") = py::none(),
+             py::arg("weight") = py::none(), py::arg("units") = "t-kN-m", py::arg("name") = py::none())
         .def_static("read", &ReadBuildingFile, py::arg("path"), py::arg("decimal_separator") = '.',
                     "Building.read(path, decimal_separator='.') -> Building\n\nReads a model file (.dat) as "
                     "the batch tool does, its numbers written with decimal_separator.")
@@ -229,9 +232,11 @@ void AddBuilding(py::module_& module) {
             "units", [](const Building& b) { return std::string(UnitSystemName(b.Units())); },
             "The unit system: \"t-kN-m\", \"kg-N-m\", \"kip-in\" or \"kip-ft\".")
         .def_property_readonly(
-            "name", [](const Building& b) { return b.Name().empty() ? py::object(py::none()) : py::str(b.Name()); },
+            "name",
+            [](const Building& b) { return b.Name().empty() ? py::object(py::none()) : py::str(b.Name()); },
             "The name, or None.")
-        .def("__eq__", [](const Building& a, const Building& b) { return a == b; }, py::is_operator())
+        .def(
+            "__eq__", [](const Building& a, const Building& b) { return a == b; }, py::is_operator())
         .def("__repr__", &Repr)
         .def(
             "analyze",
@@ -246,8 +251,8 @@ void AddBuilding(py::module_& module) {
                 IssueWarnings(result->Warnings());
                 return WrapResult(std::move(result));
             },
-            py::arg("spectrum") = py::none(), py::arg("combination") = "cqc",
-            py::arg("damping") = py::none(), py::arg("gravity") = py::none(), py::arg("scale") = 1.0, kAnalyzeDoc);
+            py::arg("spectrum") = py::none(), py::arg("combination") = "cqc", py::arg("damping") = py::none(),
+            py::arg("gravity") = py::none(), py::arg("scale") = 1.0, kAnalyzeDoc);
 }
 
 } // namespace modeshape::python

@@ -28,12 +28,12 @@ py::array ColumnArray(const Table& table, std::string_view key) {
         py::array_t<std::int64_t> values(rows);
         for (py::ssize_t r = 0; r < rows; ++r)
             values.mutable_at(r) = std::get<int>(table.rows[static_cast<std::size_t>(r)][c]);
-        return std::move(values);
+        return values;
     }
     py::array_t<double> values(rows);
     for (py::ssize_t r = 0; r < rows; ++r)
         values.mutable_at(r) = std::get<Real>(table.rows[static_cast<std::size_t>(r)][c]);
-    return std::move(values);
+    return values;
 }
 
 py::dict TableColumns(const Table& table) {
@@ -66,13 +66,13 @@ py::object ToPython(const nlohmann::ordered_json& value) {
         py::list list;
         for (const json& element : value)
             list.append(ToPython(element));
-        return std::move(list);
+        return list;
     }
     case json::value_t::object: {
         py::dict dict;
         for (const auto& [key, member] : value.items())
             dict[py::str(key)] = ToPython(member);
-        return std::move(dict);
+        return dict;
     }
     case json::value_t::binary:
         break;
@@ -121,17 +121,19 @@ py::object Pandas(const ResultView& view) {
     py::array_t<std::int64_t> storeys(view.result->StoreyCount());
     for (py::ssize_t i = 0; i < storeys.shape(0); ++i)
         storeys.mutable_at(i) = i + 1;
-    frames["shapes"] = pandas.attr("DataFrame")(Shapes(*view.result), py::arg("index") = pandas.attr("Index")(storeys, py::arg("name") = "storey"),
-                                                py::arg("columns") = pandas.attr("Index")(modes, py::arg("name") = "mode"));
+    frames["shapes"] = pandas.attr("DataFrame")(
+        Shapes(*view.result), py::arg("index") = pandas.attr("Index")(storeys, py::arg("name") = "storey"),
+        py::arg("columns") = pandas.attr("Index")(modes, py::arg("name") = "mode"));
     if (view.result->Response()) {
         const SpectrumView spectrum{view.result};
         frames["storeys"] = frame(spectrum.Storeys(), "storey");
         frames["spectrum_modes"] = frame(spectrum.Modes(), "mode");
     }
-    return std::move(frames);
+    return frames;
 }
 
-constexpr const char* kResultDoc = R"(What Building.analyze() gives: the modes, their modal properties and, with a spectrum, the
+constexpr const char* kResultDoc =
+    R"(What Building.analyze() gives: the modes, their modal properties and, with a spectrum, the
 response-spectrum analysis. Every figure is the double the batch tool writes to its JSON.
 
 Arrays run over the modes, longest period first, or over the storeys, storey 1 first.
@@ -142,16 +144,20 @@ Arrays run over the modes, longest period first, or over the storeys, storey 1 f
 py::object WrapResult(SharedResult result) { return py::cast(ResultView{std::move(result)}); }
 
 void AddResult(py::module_& module) {
-    py::class_<ModalView>(module, "ModalResult",
-                          "The modal properties for a uniform base excitation, one value a mode, longest period "
-                          "first.")
+    py::class_<ModalView>(
+        module, "ModalResult",
+        "The modal properties for a uniform base excitation, one value a mode, longest period "
+        "first.")
         .def_property_readonly(
-            "total_mass", [](const ModalView& v) { return v.result->Modal()->TotalMass; }, "The sum of the masses.")
+            "total_mass", [](const ModalView& v) { return v.result->Modal()->TotalMass; },
+            "The sum of the masses.")
         .def_property_readonly(
-            "modes_for_90_percent", [](const ModalView& v) { return v.result->Modal()->ModesForRequiredMass; },
+            "modes_for_90_percent",
+            [](const ModalView& v) { return v.result->Modal()->ModesForRequiredMass; },
             "The fewest modes whose effective masses reach 90 % of the total mass (0 if all fall short).")
         .def_property_readonly(
-            "participation_factors", [](const ModalView& v) { return ColumnArray(v.Modes(), "participation_factor"); },
+            "participation_factors",
+            [](const ModalView& v) { return ColumnArray(v.Modes(), "participation_factor"); },
             "Gamma = phi' M r / phi' M phi with the shapes normalised to a largest component of 1.")
         .def_property_readonly(
             "effective_masses", [](const ModalView& v) { return ColumnArray(v.Modes(), "effective_mass"); },
@@ -160,23 +166,29 @@ void AddResult(py::module_& module) {
             "mass_ratios", [](const ModalView& v) { return ColumnArray(v.Modes(), "mass_ratio"); },
             "Effective mass / total mass, as fractions.")
         .def_property_readonly(
-            "cumulative_mass_ratios", [](const ModalView& v) { return ColumnArray(v.Modes(), "cumulative_mass_ratio"); },
+            "cumulative_mass_ratios",
+            [](const ModalView& v) { return ColumnArray(v.Modes(), "cumulative_mass_ratio"); },
             "The mass ratios of modes 1 to p summed, as fractions.");
 
-    py::class_<SpectrumView>(module, "SpectrumResult",
-                             "The response-spectrum analysis: the settings it ran with, the combined response per "
-                             "storey (storey 1 first) and the spectrum's values per mode.")
+    py::class_<SpectrumView>(
+        module, "SpectrumResult",
+        "The response-spectrum analysis: the settings it ran with, the combined response per "
+        "storey (storey 1 first) and the spectrum's values per mode.")
         .def_property_readonly(
             "spectrum", [](const SpectrumView& v) { return v.Response().SpectrumDescription; },
             "The spectrum's canonical text form.")
         .def_property_readonly(
-            "damping", [](const SpectrumView& v) { return v.Response().Options.Damping; }, "The damping ratio.")
+            "damping", [](const SpectrumView& v) { return v.Response().Options.Damping; },
+            "The damping ratio.")
         .def_property_readonly(
-            "gravity", [](const SpectrumView& v) { return v.Response().Options.Gravity; }, "g in the model's units.")
+            "gravity", [](const SpectrumView& v) { return v.Response().Options.Gravity; },
+            "g in the model's units.")
         .def_property_readonly(
-            "scale", [](const SpectrumView& v) { return v.Response().Options.Scale; }, "The factor on the spectrum.")
+            "scale", [](const SpectrumView& v) { return v.Response().Options.Scale; },
+            "The factor on the spectrum.")
         .def_property_readonly(
-            "combination", [](const SpectrumView& v) { return Lower(CombinationName(v.Response().Options.Combination)); },
+            "combination",
+            [](const SpectrumView& v) { return Lower(CombinationName(v.Response().Options.Combination)); },
             "\"cqc\" or \"srss\".")
         .def_property_readonly(
             "base_shear", [](const SpectrumView& v) { return v.Response().BaseShear; },
@@ -207,9 +219,11 @@ void AddResult(py::module_& module) {
         .def_property_readonly(
             "building", [](const ResultView& v) { return v.result->Model(); }, "The building analysed.")
         .def_property_readonly(
-            "storeys", [](const ResultView& v) { return v.result->StoreyCount(); }, "The number of storeys (and modes).")
+            "storeys", [](const ResultView& v) { return v.result->StoreyCount(); },
+            "The number of storeys (and modes).")
         .def_property_readonly(
-            "rotations", [](const ResultView& v) { return v.result->Rotations(); }, "The Jacobi rotations the solver made.")
+            "rotations", [](const ResultView& v) { return v.result->Rotations(); },
+            "The Jacobi rotations the solver made.")
         .def_property_readonly(
             "warnings", [](const ResultView& v) { return v.result->Warnings(); },
             "The solver's warnings, in the order they were met (each was also issued as a SolverWarning).")
@@ -217,16 +231,20 @@ void AddResult(py::module_& module) {
             "periods", [](const ResultView& v) { return ColumnArray(v.Modes(), "period"); },
             "The natural periods T, longest first.")
         .def_property_readonly(
-            "frequencies", [](const ResultView& v) { return ColumnArray(v.Modes(), "frequency"); }, "f = 1 / T.")
+            "frequencies", [](const ResultView& v) { return ColumnArray(v.Modes(), "frequency"); },
+            "f = 1 / T.")
         .def_property_readonly(
-            "circular_frequencies", [](const ResultView& v) { return ColumnArray(v.Modes(), "circular_frequency"); },
+            "circular_frequencies",
+            [](const ResultView& v) { return ColumnArray(v.Modes(), "circular_frequency"); },
             "omega = 2 pi / T.")
         .def_property_readonly(
             "shapes", [](const ResultView& v) { return Shapes(*v.result); },
-            "The mode shapes, an n x n array, storey by mode: column p is mode p + 1, normalised to a largest "
+            "The mode shapes, an n x n array, storey by mode: column p is mode p + 1, normalised to a "
+            "largest "
             "component of 1.")
         .def_property_readonly(
-            "modal", [](const ResultView& v) { return ModalView{v.result}; }, "The modal properties (ModalResult).")
+            "modal", [](const ResultView& v) { return ModalView{v.result}; },
+            "The modal properties (ModalResult).")
         .def_property_readonly(
             "spectrum",
             [](const ResultView& v) {
@@ -235,14 +253,17 @@ void AddResult(py::module_& module) {
             "The response-spectrum analysis (SpectrumResult), or None without a spectrum.")
         .def(
             "to_dict", [](const ResultView& v) { return ToPython(ResultJson(*v.result)); },
-            "to_dict() -> dict\n\nThe object modeshape-batch --json writes for the building, as Python values.")
+            "to_dict() -> dict\n\nThe object modeshape-batch --json writes for the building, as Python "
+            "values.")
         .def("to_pandas", &Pandas,
-             "to_pandas() -> dict[str, pandas.DataFrame]\n\n\"modes\" (the modal properties, by mode), \"shapes\" "
+             "to_pandas() -> dict[str, pandas.DataFrame]\n\n\"modes\" (the modal properties, by mode), "
+             "\"shapes\" "
              "(storey by mode) and, with a spectrum, \"storeys\" (force, shear, displacement, drift) and "
              "\"spectrum_modes\" (period, spectral value, acceleration, base shear by mode). Needs pandas.")
         .def("__repr__", [](const ResultView& v) {
-            return "<modeshape.Result: " + std::to_string(v.result->StoreyCount()) + " modes, T1 = " +
-                   py::repr(py::float_(v.result->Modes().Period[1])).cast<std::string>() + " s>";
+            return "<modeshape.Result: " + std::to_string(v.result->StoreyCount()) +
+                   " modes, T1 = " + py::repr(py::float_(v.result->Modes().Period[1])).cast<std::string>() +
+                   " s>";
         });
 }
 

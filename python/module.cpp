@@ -32,11 +32,11 @@ PYBIND11_MODULE(_core, module) {
     module.doc() = "The calculation of modeshape: see the package modeshape.";
     module.attr("__version__") = MODESHAPE_VERSION;
 
-    solverWarning = PyErr_NewExceptionWithDoc(
-        "modeshape.SolverWarning",
-        "A warning of the solver that did not stop the calculation (\"Singular matrix.\"): the results may be "
-        "inaccurate.",
-        PyExc_RuntimeWarning, nullptr);
+    solverWarning = PyErr_NewExceptionWithDoc("modeshape.SolverWarning",
+                                              "A warning of the solver that did not stop the calculation "
+                                              "(\"Singular matrix.\"): the results may be "
+                                              "inaccurate.",
+                                              PyExc_RuntimeWarning, nullptr);
     if (solverWarning == nullptr)
         throw py::error_already_set();
     module.attr("SolverWarning") = py::handle(solverWarning);
@@ -51,7 +51,6 @@ PYBIND11_MODULE(_core, module) {
     });
 
     AddBuilding(module);
-    AddRequest(module);
     AddResult(module);
     AddAnalyzeMany(module);
 }

@@ -14,12 +14,12 @@ def pytest_addoption(parser):
 
 @pytest.fixture(scope="session")
 def source(request):
-    return request.config.getoption("--source")
+    return os.path.abspath(request.config.getoption("--source"))
 
 
 @pytest.fixture(scope="session")
 def work(request):
-    folder = request.config.getoption("--work")
+    folder = os.path.abspath(request.config.getoption("--work"))
     os.makedirs(folder, exist_ok=True)
     return folder
 
@@ -47,4 +47,4 @@ class Batch:
 
 @pytest.fixture(scope="session")
 def batch(request):
-    return Batch(request.config.getoption("--batch"))
+    return Batch(os.path.abspath(request.config.getoption("--batch")))

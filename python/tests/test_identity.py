@@ -58,8 +58,11 @@ def assert_views_match(result, expected):
             assert getattr(s, attribute).tolist() == [row[key] for row in rs["storeys"]]
 
 
-@pytest.mark.parametrize("example", EXAMPLES)
-@pytest.mark.parametrize("options,keywords", SETTINGS)
+# The two-storey example's 10 s lie beyond what GB 50011 and EN 1998-1 define.
+CASES = [(e, o, k) for e in EXAMPLES for o, k in SETTINGS if e != "two-storey.dat" or not o or "asce7" in o[1]]
+
+
+@pytest.mark.parametrize("example,options,keywords", CASES)
 def test_examples_match_the_batch_json(batch, source, example, options, keywords):
     path = os.path.join(source, "docs", "examples", example)
     expected = batch.json(path, *options)
