@@ -9,20 +9,16 @@
 #include "batch/OrderedRun.h"
 
 #include <condition_variable>
+#include <cxxabi.h>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace modeshape::python {
 
 namespace {
-
-// What a building gives: its result, or the error it raised.
-struct Outcome {
-    SharedResult result;
-    std::exception_ptr error;
-};
 
 class ResultIterator {
 public:
@@ -30,30 +26,43 @@ public:
         : source_(std::move(source)), request_(std::move(request)),
           window_(static_cast<std::size_t>(jobs) * 16) {
         runner_ = std::thread([this, jobs] { Run(jobs); });
+        Live().insert(this);
     }
 
     ResultIterator(const ResultIterator&) = delete;
     ResultIterator& operator=(const ResultIterator&) = delete;
 
-    // Called with the GIL held, when Python drops the iterator: the runner may be waiting for the GIL to
-    // read the next building.
-    ~ResultIterator() {
+    ~ResultIterator() { Close(); }
+
+    // Stops the calculation and the threads; the iterator then ends. Called with the GIL held, which the
+    // runner may be waiting for to read the next building.
+    void Close() {
+        Live().erase(this);
         {
             std::lock_guard lock(mutex_);
             cancelled_ = true;
         }
         changed_.notify_all();
-        py::gil_scoped_release released;
-        runner_.join();
+        if (runner_.joinable()) {
+            py::gil_scoped_release released;
+            runner_.join();
+        }
+    }
+
+    // The iterators not yet closed, read and changed with the GIL held: they are closed when the
+    // interpreter exits, before it stops handing the GIL to other threads.
+    static std::set<ResultIterator*>& Live() {
+        static std::set<ResultIterator*> live;
+        return live;
     }
 
     py::object Next() {
-        Outcome outcome;
+        Calculation outcome;
         {
             py::gil_scoped_release released;
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return !ready_.empty() || finished_; });
-            if (ready_.empty()) {
+            changed_.wait(lock, [&] { return !ready_.empty() || finished_ || cancelled_; });
+            if (ready_.empty() || cancelled_) {
                 if (inputError_)
                     std::rethrow_exception(std::exchange(inputError_, nullptr));
                 throw py::stop_iteration();
@@ -62,10 +71,7 @@ public:
             ready_.pop_front();
         }
         changed_.notify_all();
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        IssueWarnings(outcome.result->Warnings());
-        return WrapResult(std::move(outcome.result));
+        return Deliver(std::move(outcome));
     }
 
 private:
@@ -74,16 +80,8 @@ private:
         try {
             RunInOrder<Building>(
                 jobs, window_, [this] { return NextBuilding(); },
-                [this](const Building& building) {
-                    Outcome outcome;
-                    try {
-                        outcome.result = Calculate(building, *request_);
-                    } catch (...) {
-                        outcome.error = std::current_exception();
-                    }
-                    return outcome;
-                },
-                [this](Outcome& outcome) {
+                [this](const Building& building) { return Calculate(building, *request_); },
+                [this](Calculation& outcome) {
                     std::unique_lock lock(mutex_);
                     changed_.wait(lock, [&] { return ready_.size() < window_ || cancelled_; });
                     if (!cancelled_)
@@ -91,6 +89,8 @@ private:
                     lock.unlock();
                     changed_.notify_all();
                 });
+        } catch (const abi::__forced_unwind&) {
+            throw; // the thread is being ended: let it
         } catch (...) {
             std::lock_guard lock(mutex_);
             inputError_ = std::current_exception();
@@ -120,6 +120,8 @@ private:
                 throw py::type_error("analyze_many takes modeshape.Building objects, not " +
                                      py::type::of(item).attr("__name__").cast<std::string>());
             return item.cast<Building>();
+        } catch (const abi::__forced_unwind&) {
+            throw;
         } catch (...) {
             std::lock_guard lock(mutex_);
             inputError_ = std::current_exception();
@@ -133,7 +135,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Outcome> ready_;
+    std::deque<Calculation> ready_;
     std::exception_ptr inputError_; // from the input: raised after the results before it
     bool finished_ = false;
     bool cancelled_ = false;
@@ -159,7 +161,14 @@ after the results before it. A SolverWarning is issued when its result is taken.
 void AddAnalyzeMany(py::module_& module) {
     py::class_<ResultIterator>(module, "ResultIterator", "The iterator analyze_many() returns.")
         .def("__iter__", [](py::object self) { return self; })
-        .def("__next__", &ResultIterator::Next);
+        .def("__next__", &ResultIterator::Next)
+        .def("close", &ResultIterator::Close,
+             "close()\n\nStops the calculation of the buildings not yet taken; the iterator then ends.");
+    // Before the interpreter finalises, while the runners can still take the GIL to finish.
+    py::module_::import("atexit").attr("register")(py::cpp_function([] {
+        while (!ResultIterator::Live().empty())
+            (*ResultIterator::Live().begin())->Close();
+    }));
 
     module.def(
         "analyze_many",

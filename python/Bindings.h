@@ -2,6 +2,8 @@
 // share: the building the module holds, and how the program's errors and warnings reach Python.
 #pragma once
 
+#include "Request.h"
+
 #include "analysis/Analyze.h"
 
 #include <pybind11/pybind11.h>
@@ -22,7 +24,8 @@ void AddAnalyzeMany(py::module_& module);
 using SharedResult = std::shared_ptr<const AnalysisResult>;
 py::object WrapResult(SharedResult result);
 
-// Issues each solver warning as a modeshape.SolverWarning; a warning turned into an error raises.
-void IssueWarnings(const std::vector<std::string>& warnings);
+// Issues the calculation's warnings as modeshape.SolverWarning (a warning turned into an error raises),
+// then raises its error or returns its result as a modeshape.Result.
+py::object Deliver(Calculation calculation);
 
 } // namespace modeshape::python

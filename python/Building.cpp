@@ -243,13 +243,12 @@ void AddBuilding(py::module_& module) {
             [](const Building& building, const py::object& spectrum, const std::string& combination,
                const py::object& damping, const py::object& gravity, double scale) {
                 const auto request = Request::Read(spectrum, combination, damping, gravity, scale);
-                std::shared_ptr<const AnalysisResult> result;
+                Calculation calculation;
                 {
                     py::gil_scoped_release released;
-                    result = Calculate(building, *request);
+                    calculation = Calculate(building, *request);
                 }
-                IssueWarnings(result->Warnings());
-                return WrapResult(std::move(result));
+                return Deliver(std::move(calculation));
             },
             py::arg("spectrum") = py::none(), py::arg("combination") = "cqc", py::arg("damping") = py::none(),
             py::arg("gravity") = py::none(), py::arg("scale") = 1.0, kAnalyzeDoc);

@@ -46,8 +46,17 @@ AnalysisRequest Request::For(const Building& building) const {
     return request;
 }
 
-std::shared_ptr<const AnalysisResult> Calculate(const Building& building, const Request& request) {
-    return std::make_shared<const AnalysisResult>(Analyze(building, request.For(building)));
+Calculation Calculate(const Building& building, const Request& request) {
+    Calculation calculation;
+    CalcHooks hooks;
+    hooks.warning = [&](const std::string& message) { calculation.warnings.push_back(message); };
+    try {
+        calculation.result =
+            std::make_shared<const AnalysisResult>(Analyze(building, request.For(building), hooks));
+    } catch (...) {
+        calculation.error = std::current_exception();
+    }
+    return calculation;
 }
 
 } // namespace modeshape::python

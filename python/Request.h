@@ -7,9 +7,11 @@
 #include <pybind11/pybind11.h>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace modeshape::python {
 
@@ -31,8 +33,16 @@ private:
     std::array<std::optional<SpectrumRequest>, 4> spectra_;
 };
 
-// The calculation of one building, with every analysis asked for; its warnings are kept in the result
-// for the caller to issue. Needs no interpreter: it runs with the GIL released.
-std::shared_ptr<const AnalysisResult> Calculate(const Building& building, const Request& request);
+// What the calculation of one building gives: its result or its error, and the warnings met on the way
+// (also before an error, as the batch tool writes them).
+struct Calculation {
+    std::shared_ptr<const AnalysisResult> result;
+    std::exception_ptr error;
+    std::vector<std::string> warnings;
+};
+
+// The calculation of one building, with every analysis asked for. Throws nothing and needs no
+// interpreter: it runs with the GIL released.
+Calculation Calculate(const Building& building, const Request& request);
 
 } // namespace modeshape::python

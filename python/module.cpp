@@ -18,10 +18,13 @@ PyObject* solverWarning = nullptr;
 
 } // namespace
 
-void IssueWarnings(const std::vector<std::string>& warnings) {
-    for (const std::string& warning : warnings)
+py::object Deliver(Calculation calculation) {
+    for (const std::string& warning : calculation.warnings)
         if (PyErr_WarnEx(solverWarning, warning.c_str(), 2) != 0)
             throw py::error_already_set();
+    if (calculation.error)
+        std::rethrow_exception(calculation.error);
+    return WrapResult(std::move(calculation.result));
 }
 
 } // namespace modeshape::python

@@ -25,6 +25,7 @@ def test_the_first_example_runs(source):
 
 
 def test_the_study_writes_its_picture_and_collects_t1_and_the_base_shear(source, work, monkeypatch):
+    pytest.importorskip("matplotlib")
     folder = os.path.join(work, "study")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)

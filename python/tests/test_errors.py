@@ -1,5 +1,7 @@
 """The program's errors are ValueError with its exact messages, the batch tool's for the same input."""
 import os
+import subprocess
+import sys
 
 import pytest
 
@@ -117,3 +119,25 @@ def test_an_iterator_dropped_early_stops_its_threads():
 def test_building_json_files_are_not_read_yet(work):
     with pytest.raises(ValueError, match="building .json files are not supported yet"):
         modeshape.Building.read(os.path.join(work, "a.json"))
+
+
+def test_a_script_that_leaves_an_iteration_unfinished_exits_cleanly():
+    script = """
+import modeshape
+buildings = (modeshape.Building([1, 1], [1, 1]) for _ in range(10**6))
+results = modeshape.analyze_many(buildings, jobs=4)
+for _ in range(100):
+    next(results)
+print("leaving")
+"""
+    for _ in range(5):  # the runner is caught at a different point each time
+        out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+        assert (out.returncode, out.stdout, out.stderr) == (0, "leaving\n", "")
+
+
+def test_a_closed_iteration_ends():
+    results = modeshape.analyze_many((modeshape.Building([1, 1], [1, 1]) for _ in range(10**6)), jobs=2)
+    next(results)
+    results.close()
+    with pytest.raises(StopIteration):
+        next(results)

@@ -138,3 +138,18 @@ def test_a_model_file_written_reads_back_as_the_same_building(work):
     path = os.path.join(work, "random.dat")
     building.write(path)
     assert modeshape.Building.read(path) == building
+
+
+def test_the_data_frames_hold_the_arrays(source):
+    pytest.importorskip("pandas")
+    path = os.path.join(source, "docs", "examples", "twelve-storey.dat")
+    result = modeshape.Building.read(path).analyze(spectrum="gb50011:alpha_max=0.08,tg=0.35")
+    frames = result.to_pandas()
+    assert list(frames) == ["modes", "shapes", "storeys", "spectrum_modes"]
+    assert frames["modes"].index.tolist() == list(range(1, 13))
+    assert frames["modes"]["period"].tolist() == result.periods.tolist()
+    assert frames["modes"]["effective_mass"].tolist() == result.modal.effective_masses.tolist()
+    assert frames["shapes"].to_numpy().tolist() == result.shapes.tolist()
+    assert frames["storeys"]["shear"].tolist() == result.spectrum.shears.tolist()
+    assert frames["spectrum_modes"]["base_shear"].tolist() == result.spectrum.modal_base_shears.tolist()
+    assert list(modeshape.Building([1, 1], [1, 1]).analyze().to_pandas()) == ["modes", "shapes"]
