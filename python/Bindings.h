@@ -20,8 +20,7 @@ void AddBuilding(py::module_& module);
 void AddResult(py::module_& module);
 void AddAnalyzeMany(py::module_& module);
 
-// A calculation's result as the Python objects share it.
-using SharedResult = std::shared_ptr<const AnalysisResult>;
+// A calculation's result as a modeshape.Result.
 py::object WrapResult(SharedResult result);
 
 // Issues the calculation's warnings as modeshape.SolverWarning (a warning turned into an error raises),

@@ -1,6 +1,7 @@
 #include "Request.h"
 
 #include "analysis/SpectrumSettings.h"
+#include "analysis/Tables.h"
 #include "files/SpectrumTableFile.h"
 
 namespace modeshape::python {
@@ -51,8 +52,14 @@ Calculation Calculate(const Building& building, const Request& request) {
     CalcHooks hooks;
     hooks.warning = [&](const std::string& message) { calculation.warnings.push_back(message); };
     try {
-        calculation.result =
-            std::make_shared<const AnalysisResult>(Analyze(building, request.For(building), hooks));
+        auto analysed = std::make_shared<Analysed>();
+        analysed->result = Analyze(building, request.For(building), hooks);
+        analysed->modes = ModalPropertiesTable(*analysed->result.Modal());
+        if (const auto& response = analysed->result.Response()) {
+            analysed->storeys = StoreyResponseTable(*response);
+            analysed->spectrumModes = SpectrumModeTable(*response);
+        }
+        calculation.result = std::move(analysed);
     } catch (...) {
         calculation.error = std::current_exception();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/Analyze.h"
+#include "analysis/Table.h"
 
 #include <pybind11/pybind11.h>
 
@@ -33,10 +34,19 @@ private:
     std::array<std::optional<SpectrumRequest>, 4> spectra_;
 };
 
+// A result with the batch tool's tables of it, made on the thread that calculated it, so that the
+// thread that hands the results to Python only copies figures.
+struct Analysed {
+    AnalysisResult result;
+    Table modes;                  // ModalPropertiesTable
+    Table storeys, spectrumModes; // StoreyResponseTable and SpectrumModeTable; empty without a spectrum
+};
+using SharedResult = std::shared_ptr<const Analysed>;
+
 // What the calculation of one building gives: its result or its error, and the warnings met on the way
 // (also before an error, as the batch tool writes them).
 struct Calculation {
-    std::shared_ptr<const AnalysisResult> result;
+    SharedResult result;
     std::exception_ptr error;
     std::vector<std::string> warnings;
 };

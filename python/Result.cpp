@@ -83,19 +83,19 @@ py::object ToPython(const nlohmann::ordered_json& value) {
 // The views share the result: a view outlives the Result object it came from.
 struct ModalView {
     SharedResult result;
-    Table Modes() const { return ModalPropertiesTable(*result->Modal()); }
+    const Table& Modes() const { return result->modes; }
 };
 
 struct SpectrumView {
     SharedResult result;
-    const ResponseSpectrumResult& Response() const { return *result->Response(); }
-    Table Storeys() const { return StoreyResponseTable(Response()); }
-    Table Modes() const { return SpectrumModeTable(Response()); }
+    const ResponseSpectrumResult& Response() const { return *result->result.Response(); }
+    const Table& Storeys() const { return result->storeys; }
+    const Table& Modes() const { return result->spectrumModes; }
 };
 
 struct ResultView {
     SharedResult result;
-    Table Modes() const { return ModalPropertiesTable(*result->Modal()); }
+    const Table& Modes() const { return result->modes; }
 };
 
 // Storey by mode, longest period first: column p is mode p + 1's normalised shape.
@@ -118,13 +118,14 @@ py::object Pandas(const ResultView& view) {
     py::dict frames;
     frames["modes"] = frame(view.Modes(), "mode");
     py::array modes = ColumnArray(view.Modes(), "mode");
-    py::array_t<std::int64_t> storeys(view.result->StoreyCount());
+    py::array_t<std::int64_t> storeys(view.result->result.StoreyCount());
     for (py::ssize_t i = 0; i < storeys.shape(0); ++i)
         storeys.mutable_at(i) = i + 1;
-    frames["shapes"] = pandas.attr("DataFrame")(
-        Shapes(*view.result), py::arg("index") = pandas.attr("Index")(storeys, py::arg("name") = "storey"),
-        py::arg("columns") = pandas.attr("Index")(modes, py::arg("name") = "mode"));
-    if (view.result->Response()) {
+    frames["shapes"] =
+        pandas.attr("DataFrame")(Shapes(view.result->result),
+                                 py::arg("index") = pandas.attr("Index")(storeys, py::arg("name") = "storey"),
+                                 py::arg("columns") = pandas.attr("Index")(modes, py::arg("name") = "mode"));
+    if (view.result->result.Response()) {
         const SpectrumView spectrum{view.result};
         frames["storeys"] = frame(spectrum.Storeys(), "storey");
         frames["spectrum_modes"] = frame(spectrum.Modes(), "mode");
@@ -139,41 +140,51 @@ response-spectrum analysis. Every figure is the double the batch tool writes to 
 Arrays run over the modes, longest period first, or over the storeys, storey 1 first.
 )";
 
+// A property that is a column of one of a view's tables, by its key in the batch tool's JSON.
+struct ColumnProperty {
+    const char* name;
+    const char* key;
+    const char* doc;
+};
+
+template <class View>
+void AddColumns(py::class_<View>& view, const Table& (View::*table)() const,
+                std::initializer_list<ColumnProperty> properties) {
+    for (const ColumnProperty& p : properties)
+        view.def_property_readonly(
+            p.name, [table, key = p.key](const View& v) { return ColumnArray((v.*table)(), key); }, p.doc);
+}
+
 } // namespace
 
 py::object WrapResult(SharedResult result) { return py::cast(ResultView{std::move(result)}); }
 
 void AddResult(py::module_& module) {
-    py::class_<ModalView>(
+    py::class_<ModalView> modal(
         module, "ModalResult",
         "The modal properties for a uniform base excitation, one value a mode, longest period "
-        "first.")
+        "first.");
+    modal
         .def_property_readonly(
-            "total_mass", [](const ModalView& v) { return v.result->Modal()->TotalMass; },
+            "total_mass", [](const ModalView& v) { return v.result->result.Modal()->TotalMass; },
             "The sum of the masses.")
         .def_property_readonly(
             "modes_for_90_percent",
-            [](const ModalView& v) { return v.result->Modal()->ModesForRequiredMass; },
-            "The fewest modes whose effective masses reach 90 % of the total mass (0 if all fall short).")
-        .def_property_readonly(
-            "participation_factors",
-            [](const ModalView& v) { return ColumnArray(v.Modes(), "participation_factor"); },
-            "Gamma = phi' M r / phi' M phi with the shapes normalised to a largest component of 1.")
-        .def_property_readonly(
-            "effective_masses", [](const ModalView& v) { return ColumnArray(v.Modes(), "effective_mass"); },
-            "(phi' M r)^2 / phi' M phi.")
-        .def_property_readonly(
-            "mass_ratios", [](const ModalView& v) { return ColumnArray(v.Modes(), "mass_ratio"); },
-            "Effective mass / total mass, as fractions.")
-        .def_property_readonly(
-            "cumulative_mass_ratios",
-            [](const ModalView& v) { return ColumnArray(v.Modes(), "cumulative_mass_ratio"); },
-            "The mass ratios of modes 1 to p summed, as fractions.");
+            [](const ModalView& v) { return v.result->result.Modal()->ModesForRequiredMass; },
+            "The fewest modes whose effective masses reach 90 % of the total mass (0 if all fall short).");
+    AddColumns(modal, &ModalView::Modes,
+               {{"participation_factors", "participation_factor",
+                 "Gamma = phi' M r / phi' M phi with the shapes normalised to a largest component of 1."},
+                {"effective_masses", "effective_mass", "(phi' M r)^2 / phi' M phi."},
+                {"mass_ratios", "mass_ratio", "Effective mass / total mass, as fractions."},
+                {"cumulative_mass_ratios", "cumulative_mass_ratio",
+                 "The mass ratios of modes 1 to p summed, as fractions."}});
 
-    py::class_<SpectrumView>(
+    py::class_<SpectrumView> spectrum(
         module, "SpectrumResult",
         "The response-spectrum analysis: the settings it ran with, the combined response per "
-        "storey (storey 1 first) and the spectrum's values per mode.")
+        "storey (storey 1 first) and the spectrum's values per mode.");
+    spectrum
         .def_property_readonly(
             "spectrum", [](const SpectrumView& v) { return v.Response().SpectrumDescription; },
             "The spectrum's canonical text form.")
@@ -192,67 +203,52 @@ void AddResult(py::module_& module) {
             "\"cqc\" or \"srss\".")
         .def_property_readonly(
             "base_shear", [](const SpectrumView& v) { return v.Response().BaseShear; },
-            "The combined shear of storey 1.")
-        .def_property_readonly(
-            "modal_base_shears", [](const SpectrumView& v) { return ColumnArray(v.Modes(), "base_shear"); },
-            "Each mode's base shear: effective mass times Sa.")
-        .def_property_readonly(
-            "spectral_values", [](const SpectrumView& v) { return ColumnArray(v.Modes(), "spectral_value"); },
-            "S(T) of each mode, a fraction of g, before the scale.")
-        .def_property_readonly(
-            "accelerations", [](const SpectrumView& v) { return ColumnArray(v.Modes(), "acceleration"); },
-            "Sa = S(T) scale g of each mode.")
-        .def_property_readonly(
-            "forces", [](const SpectrumView& v) { return ColumnArray(v.Storeys(), "force"); },
-            "The combined storey forces.")
-        .def_property_readonly(
-            "shears", [](const SpectrumView& v) { return ColumnArray(v.Storeys(), "shear"); },
-            "The combined storey shears.")
-        .def_property_readonly(
-            "displacements", [](const SpectrumView& v) { return ColumnArray(v.Storeys(), "displacement"); },
-            "The combined storey displacements.")
-        .def_property_readonly(
-            "drifts", [](const SpectrumView& v) { return ColumnArray(v.Storeys(), "drift"); },
-            "The combined inter-storey drifts.");
+            "The combined shear of storey 1.");
+    AddColumns(
+        spectrum, &SpectrumView::Modes,
+        {{"modal_base_shears", "base_shear", "Each mode's base shear: effective mass times Sa."},
+         {"spectral_values", "spectral_value", "S(T) of each mode, a fraction of g, before the scale."},
+         {"accelerations", "acceleration", "Sa = S(T) scale g of each mode."}});
+    AddColumns(spectrum, &SpectrumView::Storeys,
+               {{"forces", "force", "The combined storey forces."},
+                {"shears", "shear", "The combined storey shears."},
+                {"displacements", "displacement", "The combined storey displacements."},
+                {"drifts", "drift", "The combined inter-storey drifts."}});
 
-    py::class_<ResultView>(module, "Result", kResultDoc)
+    py::class_<ResultView> result(module, "Result", kResultDoc);
+    AddColumns(result, &ResultView::Modes,
+               {{"periods", "period", "The natural periods T, longest first."},
+                {"frequencies", "frequency", "f = 1 / T."},
+                {"circular_frequencies", "circular_frequency", "omega = 2 pi / T."}});
+    result
         .def_property_readonly(
-            "building", [](const ResultView& v) { return v.result->Model(); }, "The building analysed.")
+            "building", [](const ResultView& v) { return v.result->result.Model(); },
+            "The building analysed.")
         .def_property_readonly(
-            "storeys", [](const ResultView& v) { return v.result->StoreyCount(); },
+            "storeys", [](const ResultView& v) { return v.result->result.StoreyCount(); },
             "The number of storeys (and modes).")
         .def_property_readonly(
-            "rotations", [](const ResultView& v) { return v.result->Rotations(); },
+            "rotations", [](const ResultView& v) { return v.result->result.Rotations(); },
             "The Jacobi rotations the solver made.")
         .def_property_readonly(
-            "warnings", [](const ResultView& v) { return v.result->Warnings(); },
+            "warnings", [](const ResultView& v) { return v.result->result.Warnings(); },
             "The solver's warnings, in the order they were met (each was also issued as a SolverWarning).")
         .def_property_readonly(
-            "periods", [](const ResultView& v) { return ColumnArray(v.Modes(), "period"); },
-            "The natural periods T, longest first.")
-        .def_property_readonly(
-            "frequencies", [](const ResultView& v) { return ColumnArray(v.Modes(), "frequency"); },
-            "f = 1 / T.")
-        .def_property_readonly(
-            "circular_frequencies",
-            [](const ResultView& v) { return ColumnArray(v.Modes(), "circular_frequency"); },
-            "omega = 2 pi / T.")
-        .def_property_readonly(
-            "shapes", [](const ResultView& v) { return Shapes(*v.result); },
+            "shapes", [](const ResultView& v) { return Shapes(v.result->result); },
             "The mode shapes, an n x n array, storey by mode: column p is mode p + 1, normalised to a "
-            "largest "
-            "component of 1.")
+            "largest component of 1.")
         .def_property_readonly(
             "modal", [](const ResultView& v) { return ModalView{v.result}; },
             "The modal properties (ModalResult).")
         .def_property_readonly(
             "spectrum",
             [](const ResultView& v) {
-                return v.result->Response() ? py::cast(SpectrumView{v.result}) : py::object(py::none());
+                return v.result->result.Response() ? py::cast(SpectrumView{v.result})
+                                                   : py::object(py::none());
             },
             "The response-spectrum analysis (SpectrumResult), or None without a spectrum.")
         .def(
-            "to_dict", [](const ResultView& v) { return ToPython(ResultJson(*v.result)); },
+            "to_dict", [](const ResultView& v) { return ToPython(ResultJson(v.result->result)); },
             "to_dict() -> dict\n\nThe object modeshape-batch --json writes for the building, as Python "
             "values.")
         .def("to_pandas", &Pandas,
@@ -261,9 +257,8 @@ void AddResult(py::module_& module) {
              "(storey by mode) and, with a spectrum, \"storeys\" (force, shear, displacement, drift) and "
              "\"spectrum_modes\" (period, spectral value, acceleration, base shear by mode). Needs pandas.")
         .def("__repr__", [](const ResultView& v) {
-            return "<modeshape.Result: " + std::to_string(v.result->StoreyCount()) +
-                   " modes, T1 = " + py::repr(py::float_(v.result->Modes().Period[1])).cast<std::string>() +
-                   " s>";
+            return "<modeshape.Result: " + std::to_string(v.result->result.StoreyCount()) + " modes, T1 = " +
+                   py::repr(py::float_(v.result->result.Modes().Period[1])).cast<std::string>() + " s>";
         });
 }
 

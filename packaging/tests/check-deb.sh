@@ -84,6 +84,9 @@ if [ -n "$python" ]; then
   expect "$site/modeshape/__init__.pyi" -rw-r--r--
   grep -Eq "^-rw-r--r-- root/root .* \./$site/modeshape/_core\.cpython-[^/]*\.so$" <<<"$listing" ||
     problem "package lacks the extension ./$site/modeshape/_core.cpython-*.so"
+  for module in "$root/$site"/modeshape/_core.*.so; do
+    file -b "$module" | grep -q '^ELF .*, stripped$' || problem "the module is not a stripped ELF file: $(file -b "$module")"
+  done
   out=$(cd / && PYTHONPATH="$root/$site" "$python" -c \
     'import modeshape; print(modeshape.__file__, modeshape.Building([1, 1], [1, 1]).analyze().rotations)' 2>&1) ||
     problem "import modeshape from the package failed: $out"
