@@ -103,33 +103,55 @@ private:
     }
 
     std::optional<Building> NextBuilding() {
+        if (buffer_.empty() && !inputDone_)
+            ReadBuildings();
         {
             std::lock_guard lock(mutex_);
-            if (cancelled_ || inputError_)
+            if (cancelled_ || buffer_.empty())
                 return std::nullopt;
+        }
+        Building building = std::move(buffer_.front());
+        buffer_.pop_front();
+        return building;
+    }
+
+    // Reads the next kChunk buildings at one taking of the GIL: the thread that takes the results holds
+    // it most of the time and gives it up only at its switch interval, far longer than a calculation.
+    void ReadBuildings() {
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_)
+                return;
         }
         py::gil_scoped_acquire gil;
         try {
-            const auto item = py::reinterpret_steal<py::object>(PyIter_Next(source_.ptr()));
-            if (!item) {
-                if (PyErr_Occurred())
-                    throw py::error_already_set();
-                return std::nullopt;
+            while (buffer_.size() < kChunk) {
+                const auto item = py::reinterpret_steal<py::object>(PyIter_Next(source_.ptr()));
+                if (!item) {
+                    if (PyErr_Occurred())
+                        throw py::error_already_set();
+                    inputDone_ = true;
+                    return;
+                }
+                if (!py::isinstance<Building>(item))
+                    throw py::type_error("analyze_many takes modeshape.Building objects, not " +
+                                         py::type::of(item).attr("__name__").cast<std::string>());
+                buffer_.push_back(item.cast<Building>());
             }
-            if (!py::isinstance<Building>(item))
-                throw py::type_error("analyze_many takes modeshape.Building objects, not " +
-                                     py::type::of(item).attr("__name__").cast<std::string>());
-            return item.cast<Building>();
         } catch (const abi::__forced_unwind&) {
             throw;
         } catch (...) {
+            inputDone_ = true;
             std::lock_guard lock(mutex_);
             inputError_ = std::current_exception();
-            return std::nullopt;
         }
     }
 
-    py::object source_; // an iterator, read on the runner thread with the GIL held
+    static constexpr std::size_t kChunk = 1024;
+
+    py::object source_;           // an iterator, read on the runner thread with the GIL held
+    std::deque<Building> buffer_; // read ahead, on the runner thread only
+    bool inputDone_ = false;
     const std::shared_ptr<const Request> request_;
     const std::size_t window_;
 
@@ -148,8 +170,8 @@ constexpr const char* kAnalyzeManyDoc =
 Analyzes every building of the iterable as Building.analyze() does with the same keywords, and yields
 the results in input order. The buildings are calculated on `jobs` threads (default: one per core
 this process may use), the batch tool's, with the GIL released; at most 16 results a thread are
-computed ahead of the one you take, so memory stays bounded however long the input (a generator is
-read as the work goes on).
+computed ahead of the one you take and at most 1024 buildings read ahead, so memory stays bounded
+however long the input (a generator is read as the work goes on).
 
 A building that fails raises its ValueError when its result is due; the iteration can go on with the
 next one. An error of the iterable itself, or an item that is not a Building (TypeError), is raised
