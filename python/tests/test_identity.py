@@ -132,12 +132,23 @@ def test_analyze_many_keeps_the_input_order_on_any_number_of_threads():
     assert one == [b.analyze().periods.tolist() for b in buildings]
 
 
+def read_as_cells(values):
+    """The masses that the shortest texts of the values read as, as a grid cell reads them."""
+    return modeshape.Building([repr(float(v)) for v in values], [1.0] * len(values)).mass
+
+
 def test_a_model_file_written_reads_back_as_the_same_building(work):
     rng = np.random.default_rng(3)
-    building = modeshape.Building(rng.uniform(1, 500, 20), rng.uniform(1, 1e6, 20))
-    path = os.path.join(work, "random.dat")
-    building.write(path)
-    assert modeshape.Building.read(path) == building
+    # The cell reading rounds at extended precision: for a few doubles the shortest text reads back as a
+    # neighbour. A model file must give those back too.
+    values = rng.uniform(1, 1e6, (2000, 20))
+    awkward = [v for row in values for v, read in zip(row, read_as_cells(row)) if read != v][:20]
+    assert len(awkward) >= 2
+    path = os.path.join(work, "written.dat")
+    for building in (modeshape.Building(awkward, rng.uniform(1, 1e6, len(awkward))),
+                     modeshape.Building(rng.uniform(1, 500, 20), rng.uniform(1, 1e6, 20))):
+        building.write(path)
+        assert modeshape.Building.read(path) == building
 
 
 def test_the_data_frames_hold_the_arrays(source):
