@@ -26,13 +26,17 @@ struct Value {
     std::optional<std::string> text;
 };
 
-std::vector<Value> ValuesOf(const py::handle& values) {
+std::vector<Value> ValuesOf(const py::handle& values, int column) {
     std::vector<Value> read;
     for (const py::handle item : py::iter(values)) {
         if (py::isinstance<py::str>(item))
             read.push_back({0.0, item.cast<std::string>()});
-        else
+        else if (PyNumber_Check(item.ptr()) != 0)
             read.push_back({item.cast<double>(), std::nullopt});
+        else
+            throw py::type_error("storey " + std::to_string(read.size() + 1) + ", " +
+                                 std::string(ColumnName(column)) + ": a number or a text, not " +
+                                 py::type::of(item).attr("__name__").cast<std::string>());
     }
     return read;
 }
@@ -75,7 +79,8 @@ std::vector<std::optional<Real>> OptionalColumn(const py::object& values, std::s
 
 Building MakeBuilding(const py::object& mass, const py::object& stiffness, const py::object& height,
                       const py::object& weight, const std::string& units, const py::object& name) {
-    const std::vector<Value> masses = ValuesOf(mass), stiffnesses = ValuesOf(stiffness);
+    const std::vector<Value> masses = ValuesOf(mass, kMassColumn),
+                             stiffnesses = ValuesOf(stiffness, kStiffColumn);
     const UnitSystem system = ParseUnitSystem(units);
     const bool anyText =
         std::any_of(masses.begin(), masses.end(), [](const Value& v) { return v.text; }) ||

@@ -53,6 +53,8 @@ def test_other_arguments_are_checked():
         modeshape.Building([1, 1], [1, 1], units="SI")
     with pytest.raises(ValueError, match=r"^The building has 2 storeys and 3 heights; give one a storey, or None$"):
         modeshape.Building([1, 1], [1, 1], height=[3, 3, 3])
+    with pytest.raises(TypeError, match="^storey 2, mass: a number or a text, not NoneType$"):
+        modeshape.Building([1, None], [1, 1])
     with pytest.raises(ValueError, match="^jobs must be at least 1, not 0$"):
         modeshape.analyze_many([], jobs=0)
 
