@@ -129,16 +129,6 @@ void AddMessage(std::string& messages, const std::string& label, const std::stri
     messages += '\n';
 }
 
-// The message of an error, naming the storey and column of the value it is about.
-std::string MessageOf(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e); error != nullptr && error->Cell()) {
-        const CellLocation cell = *error->Cell();
-        return "storey " + std::to_string(cell.row) + ", " + std::string(ColumnName(cell.column)) + ": " +
-               e.what();
-    }
-    return e.what();
-}
-
 AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
                               const std::string& label, bool modal, const SpectrumRequest* spectrum) {
     CalcHooks hooks;
@@ -467,7 +457,7 @@ private:
                     SaveFileAtomically(targets[t].path, files[t], &durability_);
             }
         } catch (const std::exception& e) {
-            AddMessage(outcome.messages, model, MessageOf(e));
+            AddMessage(outcome.messages, model, ErrorMessage(e));
             outcome.failed = true;
         }
         return outcome;
@@ -492,7 +482,7 @@ private:
             outcome.output = DumpJson(line) + "\n";
         } catch (const std::exception& e) {
             outcome.label = label();
-            const std::string message = MessageOf(e);
+            const std::string message = ErrorMessage(e);
             AddMessage(outcome.messages, outcome.label, message);
             nlohmann::ordered_json line;
             line["name"] = name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json();

@@ -2,6 +2,7 @@
 #include "numeric/Text.h"
 
 #include "Json.h"
+#include "analysis/SpectrumSettings.h"
 #include "analysis/Tables.h"
 #include "files/SpectrumTableFile.h"
 #include "numeric/Conversions.h"
@@ -26,12 +27,6 @@ Real OptionNumber(const std::string& name, const std::string& text) {
     return *value;
 }
 
-// Whether the spectrum's text names its own damping ("...,damping=3").
-bool NamesDamping(const std::string& choice) {
-    const std::string lower = Lower(choice);
-    return lower.find("damping") != std::string::npos && lower.rfind("table:", 0) != 0;
-}
-
 } // namespace
 
 std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) {
@@ -45,23 +40,20 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
         settings.Scale = OptionNumber("--scale", *options.scale);
     if (options.combination)
         settings.Combination = ParseCombination(*options.combination);
+    std::optional<DampingSetting> damping;
+    if (options.damping)
+        damping = DampingSetting{OptionNumber("--damping", *options.damping), *options.damping};
+    return MakeSpectrumRequest(std::move(choice), *options.spectrum, settings, damping,
+                               {"--spectrum", "--damping"}, ReadSpectrumTableFile);
+}
 
-    // One damping ratio serves the spectrum and the CQC correlation, in the spectrum's own terms.
-    const std::optional<Real> spectrumDamping = BuildingDamping(choice);
-    if (options.damping) {
-        const Real damping = OptionNumber("--damping", *options.damping);
-        if (NamesDamping(*options.spectrum) && spectrumDamping && *spectrumDamping != damping)
-            throw Error("--damping " + *options.damping +
-                        " is not the damping that --spectrum names; give it once");
-        settings.Damping = damping;
-        SetBuildingDamping(choice, damping);
-        // The spectrum checks the value it is given, in its own terms.
-        choice = ParseSpectrumChoice(FormatSpectrumChoice(choice));
-    } else if (spectrumDamping) {
-        settings.Damping = *spectrumDamping;
+std::string ErrorMessage(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e); error != nullptr && error->Cell()) {
+        const CellLocation cell = *error->Cell();
+        return "storey " + std::to_string(cell.row) + ", " + std::string(ColumnName(cell.column)) + ": " +
+               e.what();
     }
-    Spectrum spectrum = MakeSpectrum(choice, ReadSpectrumTableFile);
-    return SpectrumRequest{std::move(spectrum), settings};
+    return e.what();
 }
 
 ordered_json TableJson(const Table& table) {

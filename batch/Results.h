@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ namespace modeshape {
 // Reads --spectrum, --damping, --gravity, --scale and --combination (a table file is read here, once);
 // std::nullopt without --spectrum. Throws an Error saying what is wrong: a command-line error.
 std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options);
+
+// The message of an error as the batch tool writes it, naming the storey and column of the value it is
+// about: "storey 3, stiffness: ...".
+std::string ErrorMessage(const std::exception& e);
 
 // The object --json writes (modal properties required).
 nlohmann::ordered_json ResultJson(const AnalysisResult& results);

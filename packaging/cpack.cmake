@@ -29,6 +29,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is computed from the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The Python module is built for the system's interpreter and gives its results as numpy arrays.
+if(TARGET modeshape_python)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3 (>= ${MODESHAPE_PYTHON_VERSION}), python3 (<< ${Python_VERSION_MAJOR}.${MODESHAPE_PYTHON_NEXT_MINOR}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-pandas, python3-matplotlib")
+endif()
 
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/fuzz-build[^/]*/")

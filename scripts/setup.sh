@@ -12,6 +12,7 @@ packages=(
   fonts-liberation fonts-wqy-microhei
   desktop-file-utils appstream dpkg-dev file
   python3-scipy python3-numpy
+  pybind11-dev python3-pybind11 python3-pytest python3-matplotlib python3-pandas
   libcli11-dev nlohmann-json3-dev man-db
   libcairo2-dev libpango1.0-dev poppler-utils qpdf
 )

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks its control fields and its contents.
-# Usage: check-deb.sh CPACK BUILD_DIR WORK_DIR APP_ID VERSION
+# Usage: check-deb.sh CPACK BUILD_DIR WORK_DIR APP_ID VERSION [PYTHON]
+# With PYTHON (the interpreter the module is built for) the package must also ship the module.
 set -uo pipefail
-cpack=$1 build=$2 work=$3 id=$4 version=$5
+cpack=$1 build=$2 work=$3 id=$4 version=$5 python=${6:-}
 
 for tool in dpkg dpkg-deb dpkg-shlibdeps file ldd; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -76,6 +77,21 @@ for program in modeshape modeshape-batch; do
 done
 out=$("$root/usr/bin/modeshape-batch" --version 2>&1) || problem "modeshape-batch --version exited with $?"
 grep -Fq "$version" <<<"$out" || problem "modeshape-batch --version does not print $version: $out"
+
+if [ -n "$python" ]; then
+  site=usr/lib/python3/dist-packages
+  expect "$site/modeshape/__init__.py" -rw-r--r--
+  expect "$site/modeshape/__init__.pyi" -rw-r--r--
+  grep -Eq "^-rw-r--r-- root/root .* \./$site/modeshape/_core\.cpython-[^/]*\.so$" <<<"$listing" ||
+    problem "package lacks the extension ./$site/modeshape/_core.cpython-*.so"
+  for module in "$root/$site"/modeshape/_core.*.so; do
+    file -b "$module" | grep -q '^ELF .*, stripped$' || problem "the module is not a stripped ELF file: $(file -b "$module")"
+  done
+  out=$(cd / && PYTHONPATH="$root/$site" "$python" -c \
+    'import modeshape; print(modeshape.__file__, modeshape.Building([1, 1], [1, 1]).analyze().rotations)' 2>&1) ||
+    problem "import modeshape from the package failed: $out"
+  grep -Fq "$root/$site/modeshape/__init__.py" <<<"$out" || problem "modeshape was not imported from the package: $out"
+fi
 
 [ "$fail" -eq 0 ] && echo "package OK"
 exit "$fail"
