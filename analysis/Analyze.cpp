@@ -27,11 +27,13 @@ struct AnalysisAccess {
     }
 
     static void AddAnalyses(AnalysisResult& result, const AnalysisRequest& request) {
-        if ((request.Modal || request.Spectrum) && !result.modal_)
+        if ((request.Modal || request.Spectrum || request.Design) && !result.modal_)
             result.modal_ = ComputeModalProperties(result.state_);
         if (request.Spectrum)
             result.response_ = ComputeResponseSpectrum(result.state_, *result.modal_,
                                                        request.Spectrum->spectrum, request.Spectrum->options);
+        if (request.Design)
+            result.design_ = CheckDesign(result.building_, result.state_, *result.modal_, *request.Design);
     }
 
     static AnalysisState& State(AnalysisResult& result) { return result.state_; }

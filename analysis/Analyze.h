@@ -4,6 +4,7 @@
 
 #include "Analysis.h"
 #include "Building.h"
+#include "DesignCheck.h"
 #include "ModalProperties.h"
 #include "ResponseSpectrum.h"
 
@@ -25,6 +26,7 @@ struct SpectrumRequest {
 struct AnalysisRequest {
     bool Modal = false;
     const SpectrumRequest* Spectrum = nullptr; // kept by the caller for the call's duration
+    const DesignRequest* Design = nullptr;     // the same; needs storey heights
 };
 
 class AnalysisResult {
@@ -39,6 +41,7 @@ public:
     // Present when asked for (or needed by another analysis that was).
     const std::optional<ModalProperties>& Modal() const { return modal_; }
     const std::optional<ResponseSpectrumResult>& Response() const { return response_; }
+    const std::optional<DesignCheckResult>& Design() const { return design_; }
 
 private:
     friend struct AnalysisAccess;
@@ -49,6 +52,7 @@ private:
     std::vector<std::string> warnings_;
     std::optional<ModalProperties> modal_;
     std::optional<ResponseSpectrumResult> response_;
+    std::optional<DesignCheckResult> design_;
 };
 
 // Calculates the building's modes and what `request` asks for. hooks.warning also receives every

@@ -26,6 +26,8 @@ std::string_view QuantityName(Quantity quantity) {
         return "ratio";
     case Quantity::GravityRatio:
         return "gravity_ratio";
+    case Quantity::Moment:
+        return "moment";
     }
     return "none";
 }

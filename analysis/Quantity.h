@@ -21,10 +21,11 @@ enum class Quantity {
     Acceleration,
     Ratio,        // a fraction of a whole, such as an effective mass ratio
     GravityRatio, // an acceleration as a fraction of g, such as a design spectrum's value
+    Moment,       // force times length, such as an overturning moment
 };
 
 // "none", "count", "time", "frequency", "circular_frequency", "mass", "force", "length", "acceleration",
-// "ratio", "gravity_ratio".
+// "ratio", "gravity_ratio", "moment".
 std::string_view QuantityName(Quantity quantity);
 
 // A unit text for a quantity ("s", "kN"); empty for a quantity shown without one.

@@ -8,9 +8,11 @@
 #include "SpectrumTable.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace modeshape {
 
@@ -41,6 +43,13 @@ SpectrumChoice ParseSpectrumChoice(std::string_view text);
 
 // The canonical text of a choice, every parameter written out: ParseSpectrumChoice reads it back unchanged.
 std::string FormatSpectrumChoice(const SpectrumChoice& choice);
+
+// The values of a code's text-form parameters from the name=value list after the kind, in order: a default
+// for a parameter left out, NaN for an optional one; unchecked. Throws an Error naming a wrong name or value.
+std::vector<Real> ReadTextValues(const CodeDescription& code, std::string_view parameters);
+// "KIND:name=value,...", every parameter written out but an absent optional one: ReadTextValues reads it
+// back as the same values.
+std::string FormatTextValues(const CodeDescription& code, std::span<const Real> values);
 
 // A text-form value as the canonical text writes it: a choice's text, a number in its shortest form.
 std::string FormatParameterValue(const ParameterDescription& parameter, Real value);
