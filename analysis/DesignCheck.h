@@ -18,8 +18,8 @@ class Building;
 struct DesignRequest {
     DesignCase Case;
     ModalCombination Combination = ModalCombination::Cqc;
-    Real Damping = 0.05;         // modal damping ratio of the CQC correlation
-    std::optional<Real> Gravity; // g; StandardGravity of the building's units when not given
+    Real Damping = 0.05;                        // modal damping ratio of the CQC correlation
+    std::optional<Real> Gravity = std::nullopt; // g; StandardGravity of the building's units when not given
 };
 
 // A storey's geometry and loads: heights given, weights and gravity loads by default m g and the weight.

@@ -10,13 +10,15 @@ namespace modeshape {
 
 namespace {
 
-constexpr std::array<std::array<Real, 2>, 6> kAlphaMax = {{
-    {0.04, 0.28}, // 6
-    {0.08, 0.50}, // 7
-    {0.12, 0.72}, // 7 (0.15g)
-    {0.16, 0.90}, // 8
-    {0.24, 1.20}, // 8 (0.30g)
-    {0.32, 1.40}, // 9
+// [intensity][level]: frequent, rare, fortified (the fortified, design-basis row of table 5.1.4-1 is
+// written from secondary sources on the 2016 revision).
+constexpr std::array<std::array<Real, 3>, 6> kAlphaMax = {{
+    {0.04, 0.28, 0.12}, // 6
+    {0.08, 0.50, 0.23}, // 7
+    {0.12, 0.72, 0.34}, // 7 (0.15g)
+    {0.16, 0.90, 0.45}, // 8
+    {0.24, 1.20, 0.68}, // 8 (0.30g)
+    {0.32, 1.40, 0.90}, // 9
 }};
 
 // [level][group - 1][site]; the rare rows are the frequent ones plus 0.05 s, written out so that each is
@@ -28,7 +30,7 @@ constexpr std::array<std::array<std::array<Real, 5>, kDesignGroups>, 2> kTg = {{
 
 constexpr std::array<ParameterChoice, 6> kIntensities = {
     {{"6", 0}, {"7", 1}, {"7 (0.15g)", 2}, {"8", 3}, {"8 (0.30g)", 4}, {"9", 5}}};
-constexpr std::array<ParameterChoice, 2> kLevels = {{{"frequent", 0}, {"rare", 1}}};
+constexpr std::array<ParameterChoice, 3> kLevels = {{{"frequent", 0}, {"fortified", 2}, {"rare", 1}}};
 constexpr std::array<ParameterChoice, kDesignGroups> kGroups = {{{"1", 1}, {"2", 2}, {"3", 3}}};
 constexpr std::array<ParameterChoice, 5> kSites = {{{"I0", 0}, {"I1", 1}, {"II", 2}, {"III", 3}, {"IV", 4}}};
 
@@ -55,7 +57,9 @@ constexpr std::array<ParameterDescription, 7> kParameters = {{
      .Label = "Earthquake",
      .Choices = kLevels,
      .Default = 0,
-     .Help = "frequent earthquakes for the elastic analysis, rare ones for the check of large deformation",
+     .Help =
+         "frequent earthquakes for the elastic analysis, fortified (design-basis) ones, rare ones for the "
+         "check of large deformation",
      .Clause = "GB 50011-2010, 5.1.4"},
     {.Key = "AlphaMax",
      .Name = "alpha_max",
@@ -118,13 +122,16 @@ std::string_view IntensityName(SeismicIntensity intensity) {
 }
 
 std::string_view EarthquakeLevelName(EarthquakeLevel level) {
-    return kLevels[level == EarthquakeLevel::Rare ? 1 : 0].Text;
+    for (const ParameterChoice& c : kLevels)
+        if (c.Value == static_cast<int>(level))
+            return c.Text;
+    throw Error("Unknown earthquake level");
 }
 
 std::string_view SiteClassName(SiteClass site) { return kSites.at(static_cast<std::size_t>(site)).Text; }
 
 Real Gb50011AlphaMax(SeismicIntensity intensity, EarthquakeLevel level) {
-    return kAlphaMax.at(static_cast<std::size_t>(intensity)).at(level == EarthquakeLevel::Rare ? 1 : 0);
+    return kAlphaMax.at(static_cast<std::size_t>(intensity)).at(static_cast<std::size_t>(level));
 }
 
 Real Gb50011Tg(int designGroup, SiteClass site, EarthquakeLevel level) {

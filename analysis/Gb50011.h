@@ -21,8 +21,9 @@ inline constexpr std::array<SeismicIntensity, 6> kSeismicIntensities = {
 // "6", "7", "7 (0.15g)", "8", "8 (0.30g)", "9"
 std::string_view IntensityName(SeismicIntensity intensity);
 
-enum class EarthquakeLevel { Frequent, Rare };
-std::string_view EarthquakeLevelName(EarthquakeLevel level); // "frequent", "rare"
+// The frequent (minor), fortified (design-basis) and rare (major) earthquakes of 5.1.4.
+enum class EarthquakeLevel { Frequent = 0, Rare = 1, Fortified = 2 };
+std::string_view EarthquakeLevelName(EarthquakeLevel level); // "frequent", "fortified", "rare"
 
 enum class SiteClass { I0, I1, II, III, IV };
 inline constexpr std::array<SiteClass, 5> kSiteClasses = {SiteClass::I0, SiteClass::I1, SiteClass::II,
@@ -33,7 +34,8 @@ inline constexpr int kDesignGroups = 3;
 
 // alpha_max of table 5.1.4-1.
 Real Gb50011AlphaMax(SeismicIntensity intensity, EarthquakeLevel level);
-// Tg of table 5.1.4-2 for design group 1..3, 0.05 s longer for rare earthquakes. Throws for another group.
+// Tg of table 5.1.4-2 for design group 1..3, 0.05 s longer for rare earthquakes (5.1.4). Throws for another
+// group.
 Real Gb50011Tg(int designGroup, SiteClass site, EarthquakeLevel level);
 
 struct Gb50011Parameters {

@@ -1,0 +1,31 @@
+// The steps the codes' design checks share: storey shears and overturning moments from forces, forces
+// distributed over the height, and moments combined over the modes of a spectrum analysis.
+#pragma once
+
+#include "DesignCheck.h"
+
+#include <vector>
+
+namespace modeshape::design {
+
+using Reals = std::vector<Real>; // storeys 1..n as 0..n-1
+
+// The sum of the forces at and above each storey.
+Reals ShearsOf(const Reals& forces);
+// The overturning moment at the foot of each storey: the shears above it times their storeys' heights.
+Reals MomentsOf(const Reals& shears, const std::vector<DesignStoreyData>& storeys);
+// Storey forces proportional to weight * elevation^k, adding up to `baseShear`.
+Reals DistributeByHeight(const std::vector<DesignStoreyData>& storeys, Real k, Real baseShear);
+// The overturning moments of each mode, combined as the analysis combined its other responses.
+Reals CombinedMoments(const ResponseSpectrumResult& rsa, const std::vector<DesignStoreyData>& storeys);
+// The sum of a field over the storeys from `from` (0 = storey 1) up.
+Real SumFrom(const std::vector<DesignStoreyData>& storeys, std::size_t from, Real DesignStoreyData::*field);
+// A number as the notes and the verdict write it: the shortest text that reads back the same.
+std::string Number(Real value);
+
+// The checks by code; each fills the code's part of `r`, which holds the storeys' data already.
+void CheckAsce7(const Asce7Design& c, const Building& building, const AnalysisState& s,
+                const ModalProperties& mp, const DesignRequest& request,
+                const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);
+
+} // namespace modeshape::design
