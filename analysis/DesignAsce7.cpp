@@ -8,9 +8,8 @@
 
 namespace modeshape::design {
 
-void CheckAsce7(const Asce7Design& c, const Building& building, const AnalysisState& s,
-                const ModalProperties& mp, const DesignRequest& request,
-                const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r) {
+void Check(const Asce7Design& c, const Building& building, const AnalysisState& s, const ModalProperties& mp,
+           const DesignRequest& request, const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r) {
     const std::size_t n = storeys.size();
     const std::string code = "ASCE 7-16, ";
     const Real ie = ImportanceFactor(c);

@@ -41,6 +41,8 @@ DesignCase ParseDesignCase(std::string_view text) {
     const std::string_view rest = std::string_view(whole).substr(colon + 1);
     if (kind == kAsce7Design.Kind)
         return ReadCase<Asce7Design>(rest);
+    if (kind == kGb50011Design.Kind)
+        return ReadCase<Gb50011Design>(rest);
     throw Error("Unknown design code '" + kind + "'; the codes are " + KindList());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Asce7.h"
+#include "Gb50011.h"
 
 #include <array>
 #include <string>
@@ -12,9 +13,9 @@
 namespace modeshape {
 
 // The codes a case may follow, in the order the help lists them.
-inline constexpr std::array<const CodeDescription*, 1> kDesignCodes = {&kAsce7Design};
+inline constexpr std::array<const CodeDescription*, 2> kDesignCodes = {&kAsce7Design, &kGb50011Design};
 
-using DesignCase = std::variant<Asce7Design>;
+using DesignCase = std::variant<Asce7Design, Gb50011Design>;
 
 const CodeDescription& CodeOf(const DesignCase& designCase);
 

@@ -57,13 +57,10 @@ DesignCheckResult CheckDesign(const Building& building, const AnalysisState& s, 
         d.Weight = storeys[i].Weight;
         d.GravityLoad = storeys[i].GravityLoad;
         d.ElfDrift = kNotGiven;
+        d.MinimumShear = kNotGiven;
+        d.MinimumShearFactor = kNotGiven;
     }
-    std::visit(
-        [&](const auto& c) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, Asce7Design>)
-                design::CheckAsce7(c, building, s, mp, request, storeys, r);
-        },
-        request.Case);
+    std::visit([&](const auto& c) { design::Check(c, building, s, mp, request, storeys, r); }, request.Case);
     return r;
 }
 

@@ -50,6 +50,10 @@ struct DesignStorey {
     Real StabilityLimit = 0.0;  // theta_max
     Real StabilityFactor = 1.0; // 1 / (1 - theta) where the code asks for it, else 1
     bool StabilityOk = true;
+    // GB 50011-2010 5.2.5: the least shear lambda sum G and the factor that raised the spectrum
+    // analysis's shear to it (1 where it was met); NaN for other codes.
+    Real MinimumShear = 0.0;
+    Real MinimumShearFactor = 1.0;
 };
 
 struct DesignCheckResult {
@@ -59,11 +63,11 @@ struct DesignCheckResult {
     Real Period = 0.0;     // T_1
     Real PeriodUsed = 0.0; // the lateral-force method's T
     Real TotalWeight = 0.0;
-    Real ElfCoefficient = 0.0; // V / W
+    Real ElfCoefficient = 0.0; // the code's: C_s = V / W, alpha_1 (V = 0.85 alpha_1 W)
     Real ElfBaseShear = 0.0;
     std::string ElfGoverning; // the equation or rule that set the coefficient: "ASCE 7-16, 12.8-3"
     Real RsaBaseShearUnscaled = 0.0;
-    Real ScaleFactor = 1.0;      // on forces, shears and moments
+    Real ScaleFactor = 1.0;      // on forces, shears and moments; the largest storey's where it varies
     Real DriftScaleFactor = 1.0; // on drifts
     Real RsaBaseShear = 0.0;     // scaled
     int ModesForRequiredMass = 0;

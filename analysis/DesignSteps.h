@@ -24,8 +24,9 @@ Real SumFrom(const std::vector<DesignStoreyData>& storeys, std::size_t from, Rea
 std::string Number(Real value);
 
 // The checks by code; each fills the code's part of `r`, which holds the storeys' data already.
-void CheckAsce7(const Asce7Design& c, const Building& building, const AnalysisState& s,
-                const ModalProperties& mp, const DesignRequest& request,
-                const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);
+void Check(const Asce7Design& c, const Building& building, const AnalysisState& s, const ModalProperties& mp,
+           const DesignRequest& request, const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);
+void Check(const Gb50011Design& c, const Building& building, const AnalysisState& s, const ModalProperties& mp,
+           const DesignRequest& request, const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);
 
 } // namespace modeshape::design

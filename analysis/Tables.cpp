@@ -104,6 +104,10 @@ const TableDescription<DesignStorey>& DesignStoreyColumns() {
          [](D d) -> TableValue { return d.StabilityFactor; }},
         {{"stability_ok", "θ OK", "", Quantity::None, 0},
          [](D d) -> TableValue { return d.StabilityOk ? 1 : 0; }},
+        {{"minimum_shear", "λ ΣG", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.MinimumShear; }},
+        {{"minimum_shear_factor", "λ factor", "", Quantity::None, kSpectrumDecimals},
+         [](D d) -> TableValue { return d.MinimumShearFactor; }},
     }};
     return description;
 }

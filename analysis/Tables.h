@@ -36,7 +36,8 @@ const TableDescription<ModeResponse>& SpectrumModeColumns();
 
 // storey, height, elevation, weight, gravity_load, elf_force, elf_shear, elf_moment, rsa_force, rsa_shear,
 // rsa_moment, elf_drift, drift, drift_ratio, drift_limit, drift_ok, stability_coefficient,
-// stability_limit, stability_factor, stability_ok; a verdict is 1 for passing, 0 for failing.
+// stability_limit, stability_factor, stability_ok, minimum_shear, minimum_shear_factor; a verdict is 1 for
+// passing, 0 for failing.
 const TableDescription<DesignStorey>& DesignStoreyColumns();
 
 // One row per mode, longest period first.

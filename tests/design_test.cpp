@@ -62,7 +62,7 @@ TEST(DesignCaseText, ErrorsSayWhatIsWrong) {
         const char* message;
     } cases[] = {
         {"", "No design case is given; write e.g. asce7-16:sds=1.0,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5"},
-        {"eurocode:q=3", "Unknown design code 'eurocode'; the codes are asce7-16"},
+        {"eurocode:q=3", "Unknown design code 'eurocode'; the codes are asce7-16, gb50011-2010"},
         {"asce7-16:sds=1,sd1=0.6,s1=0.6,tl=8,cd=5.5",
          "asce7-16 needs r; write e.g. asce7-16:sds=1.0,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5"},
         {"asce7-16:sds=1,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5,risk=V",
@@ -366,6 +366,15 @@ TEST(DesignCheck, Asce7FailedChecksAreResultsWithTheirClauses) {
     EXPECT_TRUE(stability);
 }
 
+// The table's values as the files write them (NaN included).
+std::vector<std::string> Texts(const DesignCheckResult& r) {
+    std::vector<std::string> texts;
+    for (const auto& row : DesignStoreyTable(r).rows)
+        for (const TableValue& v : row)
+            texts.push_back(ExactText(v));
+    return texts;
+}
+
 TEST(DesignCheck, StudyLayerComputesItOnceForEveryView) {
     const Building b = WithHeights({10, 20, 30}, {1e4, 2e4, 3e4}, {3, 3, 3});
     DesignRequest request{ParseDesignCase("asce7-16:sds=1,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5")};
@@ -377,8 +386,8 @@ TEST(DesignCheck, StudyLayerComputesItOnceForEveryView) {
     const AnalysisResult later = Analyze(Analyze(b), r);
     ASSERT_TRUE(later.Design());
     const DesignCheckResult direct = CheckDesign(b, whole.Modes(), *whole.Modal(), request);
-    EXPECT_EQ(DesignStoreyTable(*whole.Design()).rows, DesignStoreyTable(direct).rows);
-    EXPECT_EQ(DesignStoreyTable(*later.Design()).rows, DesignStoreyTable(direct).rows);
+    EXPECT_EQ(Texts(*whole.Design()), Texts(direct));
+    EXPECT_EQ(Texts(*later.Design()), Texts(direct));
     EXPECT_EQ(whole.Design()->Case, "asce7-16:sds=1,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5,risk=II,system=other,"
                                     "drift=other,rho=1,beta=1");
     // g follows the units unless given.
@@ -419,6 +428,184 @@ TEST(DesignCheck, TableAndMembersNameTheirQuantities) {
     EXPECT_EQ(storey.Find("drift_ok")->kind, DataValue::Kind::Boolean);
     EXPECT_EQ(storey.Find("drift_ratio")->number, r.Storeys[1].DriftRatio);
     EXPECT_EQ(DataValue::Number(std::nan("")).kind, DataValue::Kind::Null);
+}
+
+// --- GB 50011-2010 formulas ---
+
+Gb50011Design GbCase(std::string_view text) { return std::get<Gb50011Design>(ParseDesignCase(text)); }
+
+TEST(Gb50011Design, CaseTextAndTheFortifiedLevel) {
+    const DesignCase c = ParseDesignCase("gb50011-2010:intensity=8(0.30g),level=Fortified,group=2,site=III");
+    EXPECT_EQ(FormatDesignCase(c),
+              "gb50011-2010:intensity=8(0.30g),level=fortified,group=2,site=III,damping=0.05,"
+              "psi_t=1,structure=rc-frame,torsion=no");
+    EXPECT_EQ(FormatDesignCase(ParseDesignCase(FormatDesignCase(c))), FormatDesignCase(c));
+    // Table 5.1.4-1's fortified row; Tg as for the frequent earthquake.
+    const Gb50011Parameters p = SpectrumOf(std::get<Gb50011Design>(c));
+    EXPECT_EQ(p.AlphaMax, 0.68);
+    EXPECT_EQ(p.Tg, 0.55);
+    const Real fortified[] = {0.12, 0.23, 0.34, 0.45, 0.68, 0.90};
+    for (std::size_t i = 0; i < kSeismicIntensities.size(); ++i)
+        EXPECT_EQ(Gb50011AlphaMax(kSeismicIntensities[i], EarthquakeLevel::Fortified), fortified[i]);
+    EXPECT_EQ(EarthquakeLevelName(EarthquakeLevel::Fortified), "fortified");
+    // Given values override the tables.
+    const Gb50011Parameters given = SpectrumOf(GbCase("gb50011-2010:alpha_max=0.1,tg=0.4,damping=0.04"));
+    EXPECT_EQ(given.AlphaMax, 0.1);
+    EXPECT_EQ(given.Tg, 0.4);
+    EXPECT_EQ(given.Damping, 0.04);
+    EXPECT_EQ(MessageOf([] { ParseDesignCase("gb50011-2010:group=4"); }),
+              "gb50011-2010: group must be 1, 2 or 3, not '4'");
+    EXPECT_EQ(MessageOf([] { ParseDesignCase("gb50011-2010:psi_t=1.2"); }),
+              "GB 50011-2010 design case: psi_t must be above 0 up to 1, not 1.2");
+}
+
+TEST(Gb50011Design, TopForceFactorInEachTgBand) {
+    const struct {
+        Real t1, tg, deltaN;
+    } cases[] = {
+        {0.49, 0.35, 0.0},        // T1 <= 1.4 Tg
+        {1.0, 0.35, 0.08 + 0.07}, // Tg <= 0.35
+        {1.0, 0.45, 0.08 + 0.01}, // 0.35 < Tg <= 0.55
+        {1.0, 0.55, 0.08 + 0.01}, //
+        {1.0, 0.65, 0.08 - 0.02}, // Tg > 0.55
+        {0.91, 0.65, 0.0},        // 1.4 Tg
+        {2.0, 0.25, 0.16 + 0.07},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Gb50011TopForceFactor(c.t1, c.tg), c.deltaN, 1e-15) << c.t1 << " " << c.tg;
+}
+
+TEST(Gb50011Design, MinimumShearFactorIsInterpolatedBetweenTheRows) {
+    const struct {
+        SeismicIntensity intensity;
+        Real t1;
+        bool torsion;
+        Real lambda;
+    } cases[] = {
+        {SeismicIntensity::Six, 1.0, false, 0.008},       {SeismicIntensity::Six, 6.0, false, 0.006},
+        {SeismicIntensity::Seven, 3.5, false, 0.016},     {SeismicIntensity::Seven, 4.25, false, 0.014},
+        {SeismicIntensity::Seven, 5.0, false, 0.012},     {SeismicIntensity::Seven, 6.0, true, 0.016},
+        {SeismicIntensity::Seven015g, 5.5, false, 0.018}, {SeismicIntensity::Eight, 2.0, false, 0.032},
+        {SeismicIntensity::Eight030g, 4.0, false, 0.044}, {SeismicIntensity::Nine, 5.0, false, 0.048},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Gb50011MinimumShearFactor(c.intensity, c.t1, c.torsion), c.lambda, 1e-15) << c.t1;
+}
+
+TEST(Gb50011Design, DriftLimitsFollowTable5_5_1) {
+    const std::pair<const char*, Real> rows[] = {{"rc-frame", 1.0 / 550},
+                                                 {"rc-frame-wall", 1.0 / 800},
+                                                 {"rc-wall", 1.0 / 1000},
+                                                 {"rc-transfer", 1.0 / 1000},
+                                                 {"steel", 1.0 / 250}};
+    for (const auto& [structure, limit] : rows)
+        EXPECT_EQ(Gb50011DriftLimit(GbCase(std::string("gb50011-2010:structure=") + structure).Structure),
+                  limit)
+            << structure;
+}
+
+// Two storeys of 3 m, T_1 = 0.32 s on the plateau of intensity 8 (alpha_max = 0.16, Tg = 0.35 s):
+// F_Ek = 0.16 * 0.85 * 196.2, delta_n = 0 (T_1 <= 1.4 Tg), F_i as G_i H_i: 1/3 and 2/3.
+TEST(DesignCheck, Gb50011TwoStoreysByHand) {
+    const Building b = WithHeights({10, 10}, {1e4, 1e4}, {3, 3});
+    const DesignCheckResult r = Check(b, "gb50011-2010:intensity=8");
+    EXPECT_DOUBLE_EQ(r.ElfCoefficient, 0.16);
+    const Real fek = 0.16 * 0.85 * 196.2;
+    EXPECT_NEAR(r.ElfBaseShear, fek, 1e-12);
+    EXPECT_NEAR(r.Storeys[0].ElfForce, fek / 3, 1e-12);
+    EXPECT_NEAR(r.Storeys[1].ElfForce, fek * 2 / 3, 1e-12);
+    EXPECT_EQ(r.Storeys[0].DriftLimit, 1.0 / 550);
+    EXPECT_NEAR(r.Storeys[0].MinimumShear, 0.032 * 196.2, 1e-12);
+    EXPECT_NEAR(r.Storeys[0].Stability, 196.2 / 3e4, 1e-15);
+    EXPECT_TRUE(r.Ok());
+    // psi_T shortens the period that reads the spectrum.
+    const DesignCheckResult reduced = Check(b, "gb50011-2010:intensity=8,psi_t=0.7");
+    EXPECT_NEAR(reduced.PeriodUsed, 0.7 * r.Period, 1e-15);
+}
+
+// Random buildings: forces add up to F_Ek with delta_n F_Ek at the top, every spectrum-analysis shear
+// meets lambda sum G, drifts are shears over stiffnesses and sum G / (D h) is the stability coefficient.
+TEST(DesignCheck, Gb50011ShearBuildingIdentities) {
+    std::mt19937 random(50011);
+    std::uniform_real_distribution<Real> mass(5, 500), stiffness(1e4, 1e6), height(2.5, 6);
+    std::uniform_int_distribution<int> count(2, 15);
+    const char* cases[] = {"gb50011-2010:intensity=8,site=III",
+                           "gb50011-2010:intensity=6,group=3,site=IV,psi_t=0.8",
+                           "gb50011-2010:intensity=7(0.15g),level=rare,structure=steel,torsion=yes"};
+    for (int trial = 0; trial < 30; ++trial) {
+        const int n = count(random);
+        std::vector<Real> m, k, h;
+        for (int i = 0; i < n; ++i) {
+            m.push_back(mass(random));
+            k.push_back(stiffness(random));
+            h.push_back(height(random));
+        }
+        const Building b = WithHeights(m, k, h);
+        for (const char* text : cases) {
+            SCOPED_TRACE(std::to_string(trial) + " " + text);
+            const Gb50011Design d = GbCase(text);
+            DesignCheckResult r;
+            try {
+                r = Check(b, text);
+            } catch (const Error& e) {
+                // A period beyond the 6 s the code defines is an error, not a result.
+                ADD_FAILURE() << e.what();
+                continue;
+            }
+            const Real deltaN = Gb50011TopForceFactor(r.PeriodUsed, SpectrumOf(d).Tg);
+            Real forces = 0, sumGH = 0, weight = 0, load = 0;
+            for (const DesignStorey& s : r.Storeys) {
+                forces += s.ElfForce;
+                sumGH += s.Weight * s.Elevation;
+            }
+            EXPECT_NEAR(forces, r.ElfBaseShear, 1e-12 * r.ElfBaseShear);
+            const DesignStorey& top = r.Storeys.back();
+            EXPECT_NEAR(top.ElfForce,
+                        r.ElfBaseShear * ((1 - deltaN) * top.Weight * top.Elevation / sumGH + deltaN),
+                        1e-12 * r.ElfBaseShear);
+            for (int i = n - 1; i >= 0; --i) {
+                const DesignStorey& s = r.Storeys[static_cast<std::size_t>(i)];
+                const Real ki = k[static_cast<std::size_t>(i)];
+                weight += s.Weight;
+                load += s.GravityLoad;
+                EXPECT_NEAR(s.MinimumShear,
+                            Gb50011MinimumShearFactor(d.Intensity, r.PeriodUsed, d.Torsion) * weight,
+                            1e-12 * s.MinimumShear);
+                EXPECT_GE(s.RsaShear, s.MinimumShear * (1 - 1e-12));
+                if (s.MinimumShearFactor > 1) {
+                    EXPECT_NEAR(s.RsaShear, s.MinimumShear, 1e-12 * s.MinimumShear);
+                }
+                EXPECT_NEAR(s.Drift * ki, s.RsaShear / s.MinimumShearFactor, 1e-12 * s.RsaShear);
+                EXPECT_NEAR(s.Stability, load / (ki * s.Height), 1e-12 * s.Stability);
+                if (d.Level == EarthquakeLevel::Frequent) {
+                    EXPECT_EQ(s.DriftOk, s.DriftRatio <= Gb50011DriftLimit(d.Structure));
+                } else {
+                    EXPECT_TRUE(s.DriftOk && std::isnan(s.DriftLimit));
+                }
+            }
+        }
+    }
+}
+
+// The drifts of a soft frame fail 5.5.1 under the frequent earthquake and are only reported under the
+// rare one; the stability fails JGJ 3-2010 5.4.4 under both.
+TEST(DesignCheck, Gb50011VerdictNamesTheClauses) {
+    const Building b = WithHeights({500, 500, 500}, {2e4, 2e4, 2e4}, {3, 3, 3});
+    const DesignCheckResult frequent = Check(b, "gb50011-2010:intensity=8");
+    const DesignCheckResult rare = Check(b, "gb50011-2010:intensity=8,level=rare");
+    const auto count = [](const DesignCheckResult& r, std::string_view prefix) {
+        int n = 0;
+        for (const std::string& f : r.Failed)
+            n += f.starts_with(prefix) ? 1 : 0;
+        return n;
+    };
+    // sum G / (D h) of storey 1: 3 * 4905 / (2e4 * 3) = 0.245.
+    EXPECT_NEAR(frequent.Storeys[0].Stability, 0.24525, 1e-15);
+    EXPECT_GT(count(frequent, "GB 50011-2010, 5.5.1: storey 1 drift ratio"), 0);
+    EXPECT_EQ(count(rare, "GB 50011-2010, 5.5.1"), 0);
+    EXPECT_EQ(count(frequent, "JGJ 3-2010, 5.4.4: storey "), 2);
+    EXPECT_EQ(count(rare, "JGJ 3-2010, 5.4.4: storey "), 2);
+    EXPECT_FALSE(rare.Ok());
 }
 
 } // namespace
