@@ -36,10 +36,11 @@ void Check(const Gb50011Design& c, const Building& building, const AnalysisState
     const Reals moment = MomentsOf(shear, storeys);
     r.Notes.push_back(code + "5.2.1: G_eq = " + Number(geq) + ", F_Ek = " + Number(r.ElfBaseShear) +
                       ", delta_n = " + Number(deltaN) + " (table 5.2.1)");
-    r.Notes.push_back(code +
-                      "5.1.2: the base shear method is for buildings up to 40 m high, deforming mainly "
-                      "in shear, with mass and stiffness evenly distributed over the height; this one is " +
-                      Number(storeys.back().Elevation) + " high");
+    r.Notes.push_back(
+        code +
+        "5.1.2: the base shear method is for buildings up to 40 m high, deforming mainly "
+        "in shear, with mass and stiffness evenly distributed over the height; the height here is " +
+        Number(storeys.back().Elevation));
 
     // 5.2.2 on the reduced periods: in a uniform scaling the CQC correlations, which go by period ratios,
     // stay the same; drifts follow from the shears through the storey stiffnesses.

@@ -1,5 +1,6 @@
 // The design case and check: each code's formulas at every branch against hand-computed values, a
 // published worked example, and the identities a shear building gives whatever its numbers.
+#include "analysis/AnalysisState.h"
 #include "analysis/Analyze.h"
 #include "analysis/DesignCase.h"
 #include "analysis/DesignCheck.h"
@@ -606,6 +607,62 @@ TEST(DesignCheck, Gb50011VerdictNamesTheClauses) {
     EXPECT_EQ(count(frequent, "JGJ 3-2010, 5.4.4: storey "), 2);
     EXPECT_EQ(count(rare, "JGJ 3-2010, 5.4.4: storey "), 2);
     EXPECT_FALSE(rare.Ok());
+}
+
+// The built-in example with storeys of 3 m, as docs/analyses.md shows its design checks.
+TEST(DesignCheck, BuiltInExampleAsTheGuideShowsIt) {
+    std::vector<Storey> storeys = ReadBuilding(DefaultModel, '.').Storeys();
+    for (Storey& s : storeys)
+        s.Height = 3.0;
+    const Building b(storeys);
+    const auto round = [](Real value, int decimals) { return std::round(value * std::pow(10, decimals)); };
+
+    const DesignCheckResult asce = Check(b, "asce7-16:sds=1.0,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5");
+    EXPECT_EQ(round(asce.Period, 4), 14076);
+    EXPECT_EQ(round(asce.PeriodUsed, 4), 10032);
+    EXPECT_EQ(round(Asce7ApproximatePeriod(AsceCase(asce.Case), 36.0, UnitSystem::TonneKilonewtonMetre), 4),
+              7165);
+    EXPECT_EQ(round(Asce7DistributionExponent(asce.PeriodUsed), 4), 12516);
+    EXPECT_EQ(round(asce.TotalWeight, 2), 7789429);
+    EXPECT_EQ(round(asce.ElfCoefficient, 5), 7476);
+    EXPECT_EQ(asce.ElfGoverning, "ASCE 7-16, 12.8-3");
+    EXPECT_EQ(round(asce.ElfBaseShear, 2), 582362);
+    EXPECT_EQ(round(asce.RsaBaseShearUnscaled, 2), 358148);
+    EXPECT_EQ(round(asce.ScaleFactor, 4), 16260);
+    EXPECT_EQ(asce.DriftScaleFactor, 1.0);
+    // The guide's storey table: storey, ELF force, shear and moment, RSA shear, drift (mm), ratio, theta.
+    const struct {
+        int storey;
+        Real force, shear, moment, rsaShear, driftMm, ratio, theta;
+    } rows[] = {{12, 768.82, 768.82, 2306.5, 763.68, 3.482, 0.00116, 0.0022},
+                {2, 112.43, 5791.67, 130863.6, 5749.12, 23.808, 0.00794, 0.0299},
+                {1, 31.95, 5823.62, 148334.4, 5823.62, 13.804, 0.00460, 0.0182}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.storey);
+        const DesignStorey& s = asce.Storeys[static_cast<std::size_t>(row.storey - 1)];
+        EXPECT_EQ(round(s.ElfForce, 2), round(row.force, 2));
+        EXPECT_EQ(round(s.ElfShear, 2), round(row.shear, 2));
+        EXPECT_EQ(round(s.ElfMoment, 1), round(row.moment, 1));
+        EXPECT_EQ(round(s.RsaShear, 2), round(row.rsaShear, 2));
+        EXPECT_EQ(round(s.Drift * 1000, 3), round(row.driftMm, 3));
+        EXPECT_EQ(round(s.DriftRatio, 5), round(row.ratio, 5));
+        EXPECT_EQ(round(s.Stability, 4), round(row.theta, 4));
+    }
+    EXPECT_TRUE(asce.Ok());
+
+    const DesignCheckResult gb = Check(b, "gb50011-2010:intensity=7");
+    EXPECT_EQ(round(gb.ElfCoefficient, 5), 2286);
+    EXPECT_EQ(round(gb.ElfBaseShear, 2), 151371);
+    EXPECT_EQ(round(0.85 * gb.TotalWeight, 2), 6621015);
+    EXPECT_EQ(round(Gb50011TopForceFactor(gb.PeriodUsed, 0.35), 4), 1826);
+    EXPECT_EQ(round(gb.Storeys.back().ElfForce, 2), 42253);
+    EXPECT_EQ(round(gb.RsaBaseShear, 2), 156384);
+    EXPECT_EQ(gb.ScaleFactor, 1.0);
+    EXPECT_EQ(round(gb.Storeys[0].MinimumShear, 2), 124631);
+    EXPECT_EQ(round(gb.Storeys[1].Drift * 1000, 3), 1882);
+    EXPECT_EQ(round(gb.Storeys[1].DriftRatio, 5), 63);
+    EXPECT_EQ(round(gb.Storeys[1].Stability, 4), 299);
+    EXPECT_TRUE(gb.Ok());
 }
 
 } // namespace
