@@ -43,6 +43,8 @@ DesignCase ParseDesignCase(std::string_view text) {
         return ReadCase<Asce7Design>(rest);
     if (kind == kGb50011Design.Kind)
         return ReadCase<Gb50011Design>(rest);
+    if (kind == kEc8DesignCase.Kind)
+        return ReadCase<Ec8Design>(rest);
     throw Error("Unknown design code '" + kind + "'; the codes are " + KindList());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Asce7.h"
+#include "Ec8.h"
 #include "Gb50011.h"
 
 #include <array>
@@ -13,9 +14,10 @@
 namespace modeshape {
 
 // The codes a case may follow, in the order the help lists them.
-inline constexpr std::array<const CodeDescription*, 2> kDesignCodes = {&kAsce7Design, &kGb50011Design};
+inline constexpr std::array<const CodeDescription*, 3> kDesignCodes = {&kAsce7Design, &kGb50011Design,
+                                                                       &kEc8DesignCase};
 
-using DesignCase = std::variant<Asce7Design, Gb50011Design>;
+using DesignCase = std::variant<Asce7Design, Gb50011Design, Ec8Design>;
 
 const CodeDescription& CodeOf(const DesignCase& designCase);
 

@@ -26,7 +26,10 @@ std::string Number(Real value);
 // The checks by code; each fills the code's part of `r`, which holds the storeys' data already.
 void Check(const Asce7Design& c, const Building& building, const AnalysisState& s, const ModalProperties& mp,
            const DesignRequest& request, const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);
-void Check(const Gb50011Design& c, const Building& building, const AnalysisState& s, const ModalProperties& mp,
+void Check(const Ec8Design& c, const Building& building, const AnalysisState& s, const ModalProperties& mp,
            const DesignRequest& request, const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);
+void Check(const Gb50011Design& c, const Building& building, const AnalysisState& s,
+           const ModalProperties& mp, const DesignRequest& request,
+           const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);
 
 } // namespace modeshape::design

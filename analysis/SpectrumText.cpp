@@ -162,6 +162,8 @@ SpectrumChoice CodeChoice(const CodeDescription& code, std::span<const Real> val
         return make(Asce7Parameters{});
     if (&code == &kEc8)
         return make(Ec8Parameters{});
+    if (&code == &kEc8Design)
+        return make(Ec8DesignParameters{});
     if (&code == &kGb50011)
         return make(Gb50011Parameters{});
     throw Error("Unknown code " + std::string(code.Name));
@@ -191,6 +193,8 @@ SpectrumChoice ParseSpectrumChoice(std::string_view text) {
         return ReadCode<Asce7Parameters>(rest);
     if (kind == kEc8.Kind)
         return ReadCode<Ec8Parameters>(rest);
+    if (kind == kEc8Design.Kind)
+        return ReadCode<Ec8DesignParameters>(rest);
     throw Error("Unknown spectrum kind '" + kind + "'; the kinds are " + KindList());
 }
 

@@ -24,7 +24,8 @@ struct SpectrumTableFile {
     std::string Path;
 };
 
-using SpectrumChoice = std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, SpectrumTableFile>;
+using SpectrumChoice =
+    std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, Ec8DesignParameters, SpectrumTableFile>;
 
 // The code a choice follows; nullptr for a table.
 const CodeDescription* CodeOf(const SpectrumChoice& choice);
@@ -36,6 +37,7 @@ SpectrumChoice CodeChoice(const CodeDescription& code, std::span<const Real> val
 //   gb50011:alpha_max=0.08,tg=0.35[,damping=0.05]
 //   asce7:sds=1.0,sd1=0.6,tl=8
 //   ec8:type=1,ground=B,ag=0.25[,damping=5]
+//   ec8d:type=1,ground=B,ag=0.25,q=3[,beta=0.2]
 //   table:FILE
 // Kinds and parameter names are not case-sensitive; blanks around names and values are allowed; numbers
 // use '.'. The values are checked as the spectrum checks them. Throws an Error saying what is wrong.

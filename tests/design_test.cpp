@@ -5,6 +5,7 @@
 #include "analysis/DesignCase.h"
 #include "analysis/DesignCheck.h"
 #include "analysis/DesignMembers.h"
+#include "analysis/Spectrum.h"
 #include "analysis/Tables.h"
 #include "numeric/Error.h"
 
@@ -63,7 +64,7 @@ TEST(DesignCaseText, ErrorsSayWhatIsWrong) {
         const char* message;
     } cases[] = {
         {"", "No design case is given; write e.g. asce7-16:sds=1.0,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5"},
-        {"eurocode:q=3", "Unknown design code 'eurocode'; the codes are asce7-16, gb50011-2010"},
+        {"eurocode:q=3", "Unknown design code 'eurocode'; the codes are asce7-16, gb50011-2010, en1998-1"},
         {"asce7-16:sds=1,sd1=0.6,s1=0.6,tl=8,cd=5.5",
          "asce7-16 needs r; write e.g. asce7-16:sds=1.0,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5"},
         {"asce7-16:sds=1,sd1=0.6,s1=0.6,tl=8,r=8,cd=5.5,risk=V",
@@ -663,6 +664,141 @@ TEST(DesignCheck, BuiltInExampleAsTheGuideShowsIt) {
     EXPECT_EQ(round(gb.Storeys[1].DriftRatio, 5), 63);
     EXPECT_EQ(round(gb.Storeys[1].Stability, 4), 299);
     EXPECT_TRUE(gb.Ok());
+}
+
+// --- EN 1998-1 ---
+
+Ec8Design Ec8Case(std::string_view text) { return std::get<Ec8Design>(ParseDesignCase(text)); }
+
+// Type 1, ground B: S = 1.2, T_B = 0.15 s, T_C = 0.5 s, T_D = 2 s; a_g = 0.25, q = 3, beta = 0.2.
+TEST(Ec8DesignSpectrum, ValuesOnEveryBranchOf3_2_2_5) {
+    const Spectrum sd(std::get<Ec8DesignParameters>(ParseSpectrumChoice("ec8d:type=1,ground=B,ag=0.25,q=3")));
+    const std::pair<Real, Real> cases[] = {
+        {0.0, 0.25 * 1.2 * 2 / 3},                                   // 2/3 a_g S
+        {0.075, 0.25 * 1.2 * (2.0 / 3 + 0.5 * (2.5 / 3 - 2.0 / 3))}, // straight to T_B
+        {0.15, 0.25 * 1.2 * 2.5 / 3},                                // the plateau 2.5/q a_g S
+        {0.5, 0.25},                                                 //
+        {1.5, 0.25 * 0.5 / 1.5},                                     // T_C / T
+        {2.0, 0.25 * 0.5 / 2.0},                                     //
+        {2.5, 0.25 * 0.5 * 2.0 / 6.25},                              // T_C T_D / T^2 = 0.04: below beta a_g
+        {4.0, 0.2 * 0.25},                                           // beta a_g
+    };
+    for (const auto& [t, value] : cases) {
+        const Real expected = t == 2.5 ? 0.05 : value;
+        EXPECT_NEAR(sd.Evaluate(t), expected, 1e-15) << t;
+    }
+    // The bound between T_C and T_D too: with q = 6 the plateau is 0.125 and 0.125 * 0.5 / 1.8 < 0.05.
+    const Spectrum q6(std::get<Ec8DesignParameters>(ParseSpectrumChoice("ec8d:type=1,ground=B,ag=0.25,q=6")));
+    EXPECT_NEAR(q6.Evaluate(1.8), 0.05, 1e-15);
+    EXPECT_EQ(sd.Description(), "ec8d:type=1,ground=B,ag=0.25,q=3,beta=0.2");
+    EXPECT_EQ(FormatSpectrumChoice(ParseSpectrumChoice(sd.Description())), sd.Description());
+    EXPECT_EQ(MessageOf([] { ParseSpectrumChoice("ec8d:type=1,ground=B,ag=0.25,q=0.5"); }),
+              "EN 1998-1 design spectrum: q must be at least 1, not 0.5");
+}
+
+TEST(Ec8Design, CaseTextAndFactors) {
+    const DesignCase c = ParseDesignCase("en1998-1:type=1,ground=C,agr=0.2,importance=III,q=3.9");
+    EXPECT_EQ(FormatDesignCase(c), "en1998-1:type=1,ground=C,agr=0.2,importance=III,q=3.9,beta=0.2,"
+                                   "distribution=heights,nonstructural=brittle");
+    EXPECT_EQ(FormatDesignCase(ParseDesignCase(FormatDesignCase(c))), FormatDesignCase(c));
+    const Ec8Design d = std::get<Ec8Design>(c);
+    EXPECT_EQ(Ec8ImportanceFactor(d), 1.2);
+    EXPECT_NEAR(SpectrumOf(d).Ag, 0.24, 1e-16);
+    EXPECT_EQ(Ec8DisplacementFactor(d), 3.9);
+    EXPECT_EQ(Ec8ReductionFactor(d), 0.4);
+    const std::string base = "en1998-1:type=2,ground=A,agr=0.1,q=2,";
+    const std::pair<const char*, Real> gamma[] = {{"I", 0.8}, {"II", 1.0}, {"III", 1.2}, {"IV", 1.4}};
+    for (const auto& [importance, g] : gamma)
+        EXPECT_EQ(Ec8ImportanceFactor(Ec8Case(base + "importance=" + importance)), g);
+    EXPECT_EQ(Ec8ReductionFactor(Ec8Case(base + "importance=I")), 0.5);
+    EXPECT_EQ(Ec8ReductionFactor(Ec8Case(base + "importance=IV")), 0.4);
+    EXPECT_EQ(Ec8ReductionFactor(Ec8Case(base + "importance=IV,nu=0.45")), 0.45);
+    EXPECT_EQ(Ec8ImportanceFactor(Ec8Case(base + "importance=IV,gamma_i=1.1")), 1.1);
+    EXPECT_EQ(Ec8DisplacementFactor(Ec8Case(base + "qd=1.5")), 1.5);
+    EXPECT_EQ(Ec8DriftAlpha(Ec8NonStructural::Brittle), 0.005);
+    EXPECT_EQ(Ec8DriftAlpha(Ec8NonStructural::Ductile), 0.0075);
+    EXPECT_EQ(Ec8DriftAlpha(Ec8NonStructural::None), 0.010);
+    // lambda = 0.85 only with T_1 <= 2 T_C and more than two storeys.
+    EXPECT_EQ(Ec8CorrectionFactor(1.0, 0.5, 3), 0.85);
+    EXPECT_EQ(Ec8CorrectionFactor(1.0, 0.5, 2), 1.0);
+    EXPECT_EQ(Ec8CorrectionFactor(1.01, 0.5, 3), 1.0);
+}
+
+// Random buildings: F_b = S_d(T_1) lambda W, the forces add up to it in either distribution, and
+// theta = q_d P / (k h) whatever the spectrum.
+TEST(DesignCheck, Ec8ShearBuildingIdentities) {
+    std::mt19937 random(1998);
+    std::uniform_real_distribution<Real> mass(5, 200), stiffness(1e5, 1e6), height(2.5, 5);
+    std::uniform_int_distribution<int> count(2, 10);
+    const char* cases[] = {
+        "en1998-1:type=1,ground=B,agr=0.25,q=3",
+        "en1998-1:type=2,ground=D,agr=0.3,importance=IV,q=1.5,qd=2,distribution=mode,nu=0.5",
+        "en1998-1:type=1,ground=E,agr=0.1,importance=I,q=4,nonstructural=none"};
+    for (int trial = 0; trial < 30; ++trial) {
+        const int n = count(random);
+        std::vector<Real> m, k, h;
+        for (int i = 0; i < n; ++i) {
+            m.push_back(mass(random));
+            k.push_back(stiffness(random));
+            h.push_back(height(random));
+        }
+        const Building b = WithHeights(m, k, h);
+        for (const char* text : cases) {
+            SCOPED_TRACE(std::to_string(trial) + " " + text);
+            const Ec8Design d = Ec8Case(text);
+            const DesignCheckResult r = Check(b, text);
+            const Ec8DesignParameters sp = SpectrumOf(d);
+            const Real lambda = Ec8CorrectionFactor(r.Period, Ec8Ground(sp.Type, sp.Ground).Tc, n);
+            EXPECT_NEAR(r.ElfBaseShear, Spectrum(sp).Evaluate(r.Period) * lambda * r.TotalWeight,
+                        1e-12 * r.ElfBaseShear);
+            Real forces = 0, load = 0;
+            for (int i = n - 1; i >= 0; --i) {
+                const DesignStorey& s = r.Storeys[static_cast<std::size_t>(i)];
+                const Real ki = k[static_cast<std::size_t>(i)];
+                forces += s.ElfForce;
+                load += s.GravityLoad;
+                EXPECT_NEAR(s.Stability, Ec8DisplacementFactor(d) * load / (ki * s.Height),
+                            1e-12 * s.Stability);
+                EXPECT_EQ(s.StabilityOk, s.Stability <= 0.2);
+                EXPECT_NEAR(s.DriftLimit, Ec8DriftAlpha(d.NonStructural) / Ec8ReductionFactor(d), 1e-16);
+                EXPECT_EQ(s.DriftOk, s.DriftRatio <= s.DriftLimit);
+            }
+            EXPECT_NEAR(forces, r.ElfBaseShear, 1e-12 * r.ElfBaseShear);
+            EXPECT_EQ(r.ScaleFactor, 1.0);
+            EXPECT_EQ(r.RsaBaseShear, r.RsaBaseShearUnscaled);
+        }
+    }
+}
+
+// theta in each band: to 0.10 passes, to 0.20 passes with 1 / (1 - theta), beyond fails (two messages).
+TEST(DesignCheck, Ec8StabilityBands) {
+    // theta of storey 1 = q_d * 2 m g / (k h) with m = 100, h = 3, q_d = 1.5: k sets the band.
+    const struct {
+        Real k;
+        bool ok;
+        bool factor;
+        const char* failure;
+    } cases[] = {{2e4, true, false, nullptr},                                            // 0.049
+                 {6.5e3, true, true, nullptr},                                           // 0.151
+                 {4e3, false, false, "exceeds 0.2 (a second-order analysis is needed)"}, // 0.245
+                 {2.5e3, false, false, "exceeds 0.3"}};                                  // 0.392
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        const Building b = WithHeights({100, 100}, {c.k, 1e7}, {3, 3});
+        const DesignCheckResult r = Check(b, "en1998-1:type=1,ground=A,agr=0.05,q=1.5,nonstructural=none");
+        const DesignStorey& s = r.Storeys[0];
+        EXPECT_NEAR(s.Stability, 1.5 * 200 * 9.81 / (c.k * 3), 1e-12);
+        EXPECT_EQ(s.StabilityOk, c.ok);
+        EXPECT_EQ(s.StabilityFactor != 1.0, c.factor);
+        if (c.factor) {
+            EXPECT_NEAR(s.StabilityFactor, 1 / (1 - s.Stability), 1e-12);
+        }
+        bool named = false;
+        for (const std::string& f : r.Failed)
+            named = named || (c.failure && f.starts_with("EN 1998-1, 4.4.2.2: storey 1 theta ") &&
+                              f.ends_with(c.failure));
+        EXPECT_EQ(named, c.failure != nullptr);
+    }
 }
 
 } // namespace
