@@ -61,9 +61,7 @@ void Check(const Asce7Design& c, const Building& building, const AnalysisState& 
     for (std::size_t i = 0; i < n; ++i) {
         DesignStorey& d = r.Storeys[i];
         const int storey = static_cast<int>(i + 1);
-        d.ElfForce = force[i];
-        d.ElfShear = shear[i];
-        d.ElfMoment = moment[i];
+        SetElf(d, i, force, shear, moment);
         d.RsaForce = Store(static_cast<Ext>(rsa.Force[i + 1]) * r.ScaleFactor);
         d.RsaShear = Store(static_cast<Ext>(rsa.Shear[i + 1]) * r.ScaleFactor);
         d.RsaMoment = Store(static_cast<Ext>(rsaMoment[i]) * r.ScaleFactor);
@@ -71,13 +69,8 @@ void Check(const Asce7Design& c, const Building& building, const AnalysisState& 
         // 12.8.6: delta_x = C_d delta_xe / I_e, the elastic drift of a shear building being V / k.
         const Real elasticElf = Store(Div(driftShear[i], stiffness));
         d.ElfDrift = Store(static_cast<Ext>(c.Cd) * elasticElf / ie);
-        d.Drift = Store(static_cast<Ext>(c.Cd) * rsa.Drift[i + 1] * r.DriftScaleFactor / ie);
-        d.DriftRatio = Store(Div(d.Drift, d.Height));
-        d.DriftLimit = allowed;
-        d.DriftOk = d.DriftRatio <= allowed;
-        if (!d.DriftOk)
-            r.Failed.push_back(code + "12.12.1: storey " + std::to_string(storey) + " drift ratio " +
-                               Number(d.DriftRatio) + " exceeds " + Number(allowed));
+        JudgeDrift(r, d, Store(static_cast<Ext>(c.Cd) * rsa.Drift[i + 1] * r.DriftScaleFactor / ie), allowed,
+                   code + "12.12.1", Number(allowed));
         // 12.8-16 with the 12.8.6 drift and the shear acting with it.
         const Real load = SumFrom(storeys, i, &DesignStoreyData::GravityLoad);
         d.Stability = Store(

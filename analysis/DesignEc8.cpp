@@ -68,21 +68,14 @@ void Check(const Ec8Design& c, const Building& building, const AnalysisState& s,
         DesignStorey& d = r.Storeys[i];
         const int storey = static_cast<int>(i + 1);
         const Real stiffness = building.At(storey).Stiffness;
-        d.ElfForce = force[i];
-        d.ElfShear = shear[i];
-        d.ElfMoment = moment[i];
+        SetElf(d, i, force, shear, moment);
         d.ElfDrift = Store(static_cast<Ext>(qd) * Div(shear[i], stiffness));
         d.RsaForce = rsa.Force[i + 1];
         d.RsaShear = rsa.Shear[i + 1];
         d.RsaMoment = rsaMoment[i];
         // 4.3.4: d_s = q_d d_e; 4.4.3.2: d_r nu <= alpha h, so d_r / h against alpha / nu.
-        d.Drift = Store(static_cast<Ext>(qd) * rsa.Drift[i + 1]);
-        d.DriftRatio = Store(Div(d.Drift, d.Height));
-        d.DriftLimit = allowed;
-        d.DriftOk = d.DriftRatio <= allowed;
-        if (!d.DriftOk)
-            r.Failed.push_back(code + "4.4.3.2: storey " + std::to_string(storey) + " drift ratio " +
-                               Number(d.DriftRatio) + " exceeds alpha / nu = " + Number(allowed));
+        JudgeDrift(r, d, Store(static_cast<Ext>(qd) * rsa.Drift[i + 1]), allowed, code + "4.4.3.2",
+                   "alpha / nu = " + Number(allowed));
         // 4.4.2.2: theta = P_tot d_r / (V_tot h): to 0.10 passes, to 0.20 with 1 / (1 - theta), beyond
         // that only a second-order analysis (not made here) could pass it, and never above 0.30.
         const Real load = SumFrom(storeys, i, &DesignStoreyData::GravityLoad);

@@ -72,9 +72,7 @@ void Check(const Gb50011Design& c, const Building& building, const AnalysisState
         DesignStorey& d = r.Storeys[i];
         const int storey = static_cast<int>(i + 1);
         const Real stiffness = building.At(storey).Stiffness;
-        d.ElfForce = force[i];
-        d.ElfShear = shear[i];
-        d.ElfMoment = moment[i];
+        SetElf(d, i, force, shear, moment);
         d.ElfDrift = Store(Div(shear[i], stiffness));
         d.MinimumShear = Store(static_cast<Ext>(lambda) * SumFrom(storeys, i, &DesignStoreyData::Weight));
         d.MinimumShearFactor =
@@ -85,13 +83,9 @@ void Check(const Gb50011Design& c, const Building& building, const AnalysisState
         d.RsaMoment = Store(static_cast<Ext>(rsaMoment[i]) * d.MinimumShearFactor);
 
         // 5.5.1: the elastic drift of the frequent earthquake, before any 5.2.5 adjustment.
-        d.Drift = Store(Div(rsa.Shear[i + 1], stiffness));
-        d.DriftRatio = Store(Div(d.Drift, d.Height));
-        d.DriftLimit = judged ? allowed : std::numeric_limits<Real>::quiet_NaN();
-        d.DriftOk = !judged || d.DriftRatio <= allowed;
-        if (!d.DriftOk)
-            r.Failed.push_back(code + "5.5.1: storey " + std::to_string(storey) + " drift ratio " +
-                               Number(d.DriftRatio) + " exceeds " + Number(allowed));
+        JudgeDrift(r, d, Store(Div(rsa.Shear[i + 1], stiffness)),
+                   judged ? allowed : std::numeric_limits<Real>::quiet_NaN(), code + "5.5.1",
+                   Number(allowed));
 
         // JGJ 3-2010 5.4.4: D_i >= 10 sum G_j / h_i, that is sum G_j / (D_i h_i) <= 0.10; from 0.05
         // (D_i below 20 sum G_j / h_i, 5.4.1) the second-order effects count, by 1 / (1 - that) (5.4.3).

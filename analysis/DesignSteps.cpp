@@ -73,4 +73,21 @@ Real SumFrom(const std::vector<DesignStoreyData>& storeys, std::size_t from, Rea
 
 std::string Number(Real value) { return FormatShortest(value); }
 
+void SetElf(DesignStorey& d, std::size_t i, const Reals& force, const Reals& shear, const Reals& moment) {
+    d.ElfForce = force[i];
+    d.ElfShear = shear[i];
+    d.ElfMoment = moment[i];
+}
+
+void JudgeDrift(DesignCheckResult& r, DesignStorey& d, Real drift, Real allowed, const std::string& clause,
+                const std::string& limitText) {
+    d.Drift = drift;
+    d.DriftRatio = Store(Div(drift, d.Height));
+    d.DriftLimit = allowed;
+    d.DriftOk = std::isnan(allowed) || d.DriftRatio <= allowed;
+    if (!d.DriftOk)
+        r.Failed.push_back(clause + ": storey " + std::to_string(d.Storey) + " drift ratio " +
+                           Number(d.DriftRatio) + " exceeds " + limitText);
+}
+
 } // namespace modeshape::design

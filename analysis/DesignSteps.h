@@ -23,6 +23,13 @@ Real SumFrom(const std::vector<DesignStoreyData>& storeys, std::size_t from, Rea
 // A number as the notes and the verdict write it: the shortest text that reads back the same.
 std::string Number(Real value);
 
+// Stores storey i's (0 = storey 1) lateral-force figures.
+void SetElf(DesignStorey& d, std::size_t i, const Reals& force, const Reals& shear, const Reals& moment);
+// Stores the design drift, its ratio to the height and its verdict against `allowed` (NaN: reported
+// only), and adds "CLAUSE: storey i drift ratio R exceeds LIMIT" to the failed checks where it fails.
+void JudgeDrift(DesignCheckResult& r, DesignStorey& d, Real drift, Real allowed, const std::string& clause,
+                const std::string& limitText);
+
 // The checks by code; each fills the code's part of `r`, which holds the storeys' data already.
 void Check(const Asce7Design& c, const Building& building, const AnalysisState& s, const ModalProperties& mp,
            const DesignRequest& request, const std::vector<DesignStoreyData>& storeys, DesignCheckResult& r);

@@ -67,6 +67,12 @@ struct ParameterDescription {
     bool IsAbsent(Real value) const { return Optional && std::isnan(value); }
 };
 
+// The same parameter under a name in another text form (a selector of the window becoming a parameter).
+constexpr ParameterDescription Named(ParameterDescription parameter, std::string_view name) {
+    parameter.Name = name;
+    return parameter;
+}
+
 // A design code as the text form, the window and the messages know it.
 struct CodeDescription {
     std::string_view Kind;                            // of the text form: "gb50011"
