@@ -226,6 +226,29 @@ Building WithHeights(std::vector<Real> masses, std::vector<Real> stiffnesses, st
     return Building(std::move(storeys), "", units);
 }
 
+// Shear buildings of 2 to maxStoreys storeys with masses from 5 to maxMass, stiffnesses from minStiffness
+// to 1e6 and heights from 2.5 to maxHeight; a seed always gives the same buildings.
+class RandomBuildings {
+public:
+    RandomBuildings(unsigned seed, Real maxMass, Real minStiffness, Real maxHeight, int maxStoreys)
+        : random_(seed), mass_(5, maxMass), stiffness_(minStiffness, 1e6), height_(2.5, maxHeight),
+          count_(2, maxStoreys) {}
+    Building Next() {
+        std::vector<Real> m, k, h;
+        for (int i = count_(random_); i > 0; --i) {
+            m.push_back(mass_(random_));
+            k.push_back(stiffness_(random_));
+            h.push_back(height_(random_));
+        }
+        return WithHeights(m, k, h);
+    }
+
+private:
+    std::mt19937 random_;
+    std::uniform_real_distribution<Real> mass_, stiffness_, height_;
+    std::uniform_int_distribution<int> count_;
+};
+
 DesignCheckResult Check(const Building& b, std::string_view text,
                         ModalCombination combination = ModalCombination::Cqc) {
     DesignRequest request{ParseDesignCase(text)};
@@ -528,21 +551,14 @@ TEST(DesignCheck, Gb50011TwoStoreysByHand) {
 // Random buildings: forces add up to F_Ek with delta_n F_Ek at the top, every spectrum-analysis shear
 // meets lambda sum G, drifts are shears over stiffnesses and sum G / (D h) is the stability coefficient.
 TEST(DesignCheck, Gb50011ShearBuildingIdentities) {
-    std::mt19937 random(50011);
-    std::uniform_real_distribution<Real> mass(5, 500), stiffness(1e4, 1e6), height(2.5, 6);
-    std::uniform_int_distribution<int> count(2, 15);
+    RandomBuildings random(50011, 500, 1e4, 6, 15);
     const char* cases[] = {"gb50011-2010:intensity=8,site=III",
                            "gb50011-2010:intensity=6,group=3,site=IV,psi_t=0.8",
                            "gb50011-2010:intensity=7(0.15g),level=rare,structure=steel,torsion=yes"};
     for (int trial = 0; trial < 30; ++trial) {
-        const int n = count(random);
-        std::vector<Real> m, k, h;
-        for (int i = 0; i < n; ++i) {
-            m.push_back(mass(random));
-            k.push_back(stiffness(random));
-            h.push_back(height(random));
-        }
-        const Building b = WithHeights(m, k, h);
+        const Building b = random.Next();
+        const int n = b.StoreyCount();
+        const auto k = [&b](int i) { return b.At(i + 1).Stiffness; };
         for (const char* text : cases) {
             SCOPED_TRACE(std::to_string(trial) + " " + text);
             const Gb50011Design d = GbCase(text);
@@ -567,7 +583,7 @@ TEST(DesignCheck, Gb50011ShearBuildingIdentities) {
                         1e-12 * r.ElfBaseShear);
             for (int i = n - 1; i >= 0; --i) {
                 const DesignStorey& s = r.Storeys[static_cast<std::size_t>(i)];
-                const Real ki = k[static_cast<std::size_t>(i)];
+                const Real ki = k(i);
                 weight += s.Weight;
                 load += s.GravityLoad;
                 EXPECT_NEAR(s.MinimumShear,
@@ -727,22 +743,15 @@ TEST(Ec8Design, CaseTextAndFactors) {
 // Random buildings: F_b = S_d(T_1) lambda W, the forces add up to it in either distribution, and
 // theta = q_d P / (k h) whatever the spectrum.
 TEST(DesignCheck, Ec8ShearBuildingIdentities) {
-    std::mt19937 random(1998);
-    std::uniform_real_distribution<Real> mass(5, 200), stiffness(1e5, 1e6), height(2.5, 5);
-    std::uniform_int_distribution<int> count(2, 10);
+    RandomBuildings random(1998, 200, 1e5, 5, 10);
     const char* cases[] = {
         "en1998-1:type=1,ground=B,agr=0.25,q=3",
         "en1998-1:type=2,ground=D,agr=0.3,importance=IV,q=1.5,qd=2,distribution=mode,nu=0.5",
         "en1998-1:type=1,ground=E,agr=0.1,importance=I,q=4,nonstructural=none"};
     for (int trial = 0; trial < 30; ++trial) {
-        const int n = count(random);
-        std::vector<Real> m, k, h;
-        for (int i = 0; i < n; ++i) {
-            m.push_back(mass(random));
-            k.push_back(stiffness(random));
-            h.push_back(height(random));
-        }
-        const Building b = WithHeights(m, k, h);
+        const Building b = random.Next();
+        const int n = b.StoreyCount();
+        const auto k = [&b](int i) { return b.At(i + 1).Stiffness; };
         for (const char* text : cases) {
             SCOPED_TRACE(std::to_string(trial) + " " + text);
             const Ec8Design d = Ec8Case(text);
@@ -754,7 +763,7 @@ TEST(DesignCheck, Ec8ShearBuildingIdentities) {
             Real forces = 0, load = 0;
             for (int i = n - 1; i >= 0; --i) {
                 const DesignStorey& s = r.Storeys[static_cast<std::size_t>(i)];
-                const Real ki = k[static_cast<std::size_t>(i)];
+                const Real ki = k(i);
                 forces += s.ElfForce;
                 load += s.GravityLoad;
                 EXPECT_NEAR(s.Stability, Ec8DisplacementFactor(d) * load / (ki * s.Height),
