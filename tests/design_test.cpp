@@ -680,6 +680,17 @@ TEST(DesignCheck, BuiltInExampleAsTheGuideShowsIt) {
     EXPECT_EQ(round(gb.Storeys[1].DriftRatio, 5), 63);
     EXPECT_EQ(round(gb.Storeys[1].Stability, 4), 299);
     EXPECT_TRUE(gb.Ok());
+
+    const DesignCheckResult ec8 = Check(b, "en1998-1:type=1,ground=B,agr=0.25,q=3");
+    EXPECT_EQ(round(ec8.ElfCoefficient, 5), 8880);
+    EXPECT_EQ(round(ec8.ElfBaseShear, 2), 691726);
+    EXPECT_EQ(round(ec8.RsaBaseShear, 2), 607548);
+    EXPECT_EQ(ec8.ModesForRequiredMass, 2);
+    EXPECT_EQ(round(ec8.Storeys[1].Drift * 1000, 3), 21974);
+    EXPECT_EQ(round(ec8.Storeys[1].DriftRatio, 5), 732);
+    EXPECT_EQ(ec8.Storeys[1].DriftLimit, 0.010);
+    EXPECT_EQ(round(ec8.Storeys[1].Stability, 4), 897);
+    EXPECT_TRUE(ec8.Ok());
 }
 
 // --- EN 1998-1 ---
