@@ -71,7 +71,19 @@ Real SumFrom(const std::vector<DesignStoreyData>& storeys, std::size_t from, Rea
     return Store(sum);
 }
 
-std::string Number(Real value) { return FormatShortest(value); }
+// Six significant digits: an integer over a power of ten is the double nearest the decimal, whose
+// shortest text is that decimal.
+std::string Number(Real value) {
+    if (value == 0.0 || !std::isfinite(value))
+        return FormatShortest(value);
+    const int digits = 5 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    if (digits >= 0) {
+        const Real scale = std::pow(10.0, digits);
+        return FormatShortest(std::round(value * scale) / scale);
+    }
+    const Real scale = std::pow(10.0, -digits);
+    return FormatShortest(std::round(value / scale) * scale);
+}
 
 void SetElf(DesignStorey& d, std::size_t i, const Reals& force, const Reals& shear, const Reals& moment) {
     d.ElfForce = force[i];

@@ -20,7 +20,7 @@ Reals DistributeByHeight(const std::vector<DesignStoreyData>& storeys, Real k, R
 Reals CombinedMoments(const ResponseSpectrumResult& rsa, const std::vector<DesignStoreyData>& storeys);
 // The sum of a field over the storeys from `from` (0 = storey 1) up.
 Real SumFrom(const std::vector<DesignStoreyData>& storeys, std::size_t from, Real DesignStoreyData::*field);
-// A number as the notes and the verdict write it: the shortest text that reads back the same.
+// A number as the notes and the verdict write it: to six significant digits.
 std::string Number(Real value);
 
 // Stores storey i's (0 = storey 1) lateral-force figures.

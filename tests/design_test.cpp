@@ -666,6 +666,8 @@ TEST(DesignCheck, BuiltInExampleAsTheGuideShowsIt) {
         EXPECT_EQ(round(s.Stability, 4), round(row.theta, 4));
     }
     EXPECT_TRUE(asce.Ok());
+    EXPECT_EQ(asce.Notes.at(0),
+              "ASCE 7-16, 12.8.2: Ta = 0.716549 s, Cu = 1.4, Cu Ta = 1.00317 s, T = 1.00317 s");
 
     const DesignCheckResult gb = Check(b, "gb50011-2010:intensity=7");
     EXPECT_EQ(round(gb.ElfCoefficient, 5), 2286);
