@@ -438,6 +438,9 @@ TEST(DesignCheck, TableAndMembersNameTheirQuantities) {
     EXPECT_EQ(quantity("elf_moment"), Quantity::Moment);
     EXPECT_EQ(quantity("rsa_shear"), Quantity::Force);
     EXPECT_EQ(quantity("drift"), Quantity::Length);
+    EXPECT_EQ(QuantityName(Quantity::Moment), "moment");
+    EXPECT_EQ(ColumnHeader(t.columns[7], [](Quantity q) { return q == Quantity::Moment ? "kN·m" : "?"; }),
+              "ELF moment (kN·m)");
 
     const DataValue m = DesignMembers(r);
     const char* keys[] = {"case",    "code",  "period", "period_used", "total_weight", "elf", "rsa",
