@@ -27,7 +27,7 @@ struct AnalysisAccess {
     }
 
     static void AddAnalyses(AnalysisResult& result, const AnalysisRequest& request) {
-        if ((request.Modal || request.Spectrum) && !result.modal_)
+        if ((request.Modal || request.Spectrum || request.Design) && !result.modal_)
             result.modal_ = ComputeModalProperties(result.state_);
         if (request.Spectrum)
             result.response_ = ComputeResponseSpectrum(result.state_, *result.modal_,
@@ -41,6 +41,8 @@ struct AnalysisAccess {
                     ComputeResponseHistory(result.state_, *result.modal_, result.building_, record,
                                            request.History->Damping, request.History->Series));
         }
+        if (request.Design)
+            result.design_ = CheckDesign(result.building_, result.state_, *result.modal_, *request.Design);
     }
 
     static AnalysisState& State(AnalysisResult& result) { return result.state_; }

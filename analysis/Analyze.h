@@ -4,6 +4,7 @@
 
 #include "Analysis.h"
 #include "Building.h"
+#include "DesignCheck.h"
 #include "ModalProperties.h"
 #include "ResponseHistory.h"
 #include "ResponseSpectrum.h"
@@ -27,6 +28,7 @@ struct AnalysisRequest {
     bool Modal = false;
     const SpectrumRequest* Spectrum = nullptr; // kept by the caller for the call's duration
     const HistoryRequest* History = nullptr;   // the records already read; kept by the caller likewise
+    const DesignRequest* Design = nullptr;     // the same; needs storey heights
 };
 
 class AnalysisResult {
@@ -43,6 +45,7 @@ public:
     const std::optional<ResponseSpectrumResult>& Response() const { return response_; }
     // One per record of the history request, in its order; empty when none was asked for.
     const std::vector<HistoryResult>& History() const { return history_; }
+    const std::optional<DesignCheckResult>& Design() const { return design_; }
 
 private:
     friend struct AnalysisAccess;
@@ -54,6 +57,7 @@ private:
     std::optional<ModalProperties> modal_;
     std::optional<ResponseSpectrumResult> response_;
     std::vector<HistoryResult> history_;
+    std::optional<DesignCheckResult> design_;
 };
 
 // Calculates the building's modes and what `request` asks for. hooks.warning also receives every

@@ -10,13 +10,15 @@ namespace modeshape {
 
 namespace {
 
-constexpr std::array<std::array<Real, 2>, 6> kAlphaMax = {{
-    {0.04, 0.28}, // 6
-    {0.08, 0.50}, // 7
-    {0.12, 0.72}, // 7 (0.15g)
-    {0.16, 0.90}, // 8
-    {0.24, 1.20}, // 8 (0.30g)
-    {0.32, 1.40}, // 9
+// [intensity][level]: frequent, rare, fortified (the fortified, design-basis row of table 5.1.4-1 is
+// written from secondary sources on the 2016 revision).
+constexpr std::array<std::array<Real, 3>, 6> kAlphaMax = {{
+    {0.04, 0.28, 0.12}, // 6
+    {0.08, 0.50, 0.23}, // 7
+    {0.12, 0.72, 0.34}, // 7 (0.15g)
+    {0.16, 0.90, 0.45}, // 8
+    {0.24, 1.20, 0.68}, // 8 (0.30g)
+    {0.32, 1.40, 0.90}, // 9
 }};
 
 // [level][group - 1][site]; the rare rows are the frequent ones plus 0.05 s, written out so that each is
@@ -28,7 +30,7 @@ constexpr std::array<std::array<std::array<Real, 5>, kDesignGroups>, 2> kTg = {{
 
 constexpr std::array<ParameterChoice, 6> kIntensities = {
     {{"6", 0}, {"7", 1}, {"7 (0.15g)", 2}, {"8", 3}, {"8 (0.30g)", 4}, {"9", 5}}};
-constexpr std::array<ParameterChoice, 2> kLevels = {{{"frequent", 0}, {"rare", 1}}};
+constexpr std::array<ParameterChoice, 3> kLevels = {{{"frequent", 0}, {"fortified", 2}, {"rare", 1}}};
 constexpr std::array<ParameterChoice, kDesignGroups> kGroups = {{{"1", 1}, {"2", 2}, {"3", 3}}};
 constexpr std::array<ParameterChoice, 5> kSites = {{{"I0", 0}, {"I1", 1}, {"II", 2}, {"III", 3}, {"IV", 4}}};
 
@@ -55,7 +57,9 @@ constexpr std::array<ParameterDescription, 7> kParameters = {{
      .Label = "Earthquake",
      .Choices = kLevels,
      .Default = 0,
-     .Help = "frequent earthquakes for the elastic analysis, rare ones for the check of large deformation",
+     .Help =
+         "frequent earthquakes for the elastic analysis, fortified (design-basis) ones, rare ones for the "
+         "check of large deformation",
      .Clause = "GB 50011-2010, 5.1.4"},
     {.Key = "AlphaMax",
      .Name = "alpha_max",
@@ -118,13 +122,16 @@ std::string_view IntensityName(SeismicIntensity intensity) {
 }
 
 std::string_view EarthquakeLevelName(EarthquakeLevel level) {
-    return kLevels[level == EarthquakeLevel::Rare ? 1 : 0].Text;
+    for (const ParameterChoice& c : kLevels)
+        if (c.Value == static_cast<int>(level))
+            return c.Text;
+    throw Error("Unknown earthquake level");
 }
 
 std::string_view SiteClassName(SiteClass site) { return kSites.at(static_cast<std::size_t>(site)).Text; }
 
 Real Gb50011AlphaMax(SeismicIntensity intensity, EarthquakeLevel level) {
-    return kAlphaMax.at(static_cast<std::size_t>(intensity)).at(level == EarthquakeLevel::Rare ? 1 : 0);
+    return kAlphaMax.at(static_cast<std::size_t>(intensity)).at(static_cast<std::size_t>(level));
 }
 
 Real Gb50011Tg(int designGroup, SiteClass site, EarthquakeLevel level) {
@@ -174,6 +181,168 @@ Ext SpectralValue(const Gb50011Parameters& p, Ext t) {
     else
         factor = eta2 * std::pow(0.2L, gamma) - eta1 * (t - 5.0L * tg);
     return factor * p.AlphaMax;
+}
+
+// --- The design case ---
+
+namespace {
+
+constexpr std::array<ParameterChoice, 6> kDesignIntensities = {
+    {{"6", 0}, {"7", 1}, {"7(0.15g)", 2}, {"8", 3}, {"8(0.30g)", 4}, {"9", 5}}};
+constexpr std::array<ParameterChoice, 5> kStructures = {
+    {{"rc-frame", 0}, {"rc-frame-wall", 1}, {"rc-wall", 2}, {"rc-transfer", 3}, {"steel", 4}}};
+constexpr std::array<ParameterChoice, 2> kTorsion = {{{"no", 0}, {"yes", 1}}};
+
+constexpr std::array<ParameterDescription, 10> kDesignParameters = {{
+    {.Key = "Intensity",
+     .Name = "intensity",
+     .Label = "Intensity",
+     .Choices = kDesignIntensities,
+     .Default = 1,
+     .Help = "seismic fortification intensity, with the design basic acceleration",
+     .Clause = "GB 50011-2010, table 5.1.4-1"},
+    {.Key = "Level",
+     .Name = "level",
+     .Label = "Earthquake",
+     .Choices = kLevels,
+     .Default = 0,
+     .Help =
+         "frequent, fortified (design-basis) or rare earthquake; drifts are judged under the frequent one",
+     .Clause = "GB 50011-2010, 5.1.4"},
+    Named(kParameters[3], "group"),
+    Named(kParameters[4], "site"),
+    {.Key = "AlphaMax",
+     .Name = "alpha_max",
+     .Label = "αmax",
+     .Default = 0.08,
+     .Optional = true,
+     .Help = "largest seismic influence coefficient; by default table 5.1.4-1's",
+     .Clause = "GB 50011-2010, 5.1.4"},
+    {.Key = "Tg",
+     .Name = "tg",
+     .Label = "Tg",
+     .Unit = ParameterUnit::Seconds,
+     .Range = {.Low = 0.1, .LowClosed = true, .High = 1.2, .HighClosed = true},
+     .Default = 0.35,
+     .Optional = true,
+     .Help = "characteristic period; by default table 5.1.4-2's",
+     .Clause = "GB 50011-2010, 5.1.4"},
+    kParameters[6],
+    {.Key = "PsiT",
+     .Name = "psi_t",
+     .Label = "ψT",
+     .Range = {.High = 1.0, .HighClosed = true},
+     .Default = 1.0,
+     .Help = "period reduction factor, multiplying the periods before the spectrum is read",
+     .Clause = "GB 50011-2010, 5.1.4"},
+    {.Key = "Structure",
+     .Name = "structure",
+     .Label = "Structure",
+     .Choices = kStructures,
+     .Default = 0,
+     .Help = "structure type for the elastic drift limit",
+     .Clause = "GB 50011-2010, table 5.5.1"},
+    {.Key = "Torsion",
+     .Name = "torsion",
+     .Label = "Marked torsion",
+     .Choices = kTorsion,
+     .Default = 0,
+     .Help = "marked torsion: the minimum shear of table 5.2.5's first row",
+     .Clause = "GB 50011-2010, 5.2.5"},
+}};
+
+} // namespace
+
+constinit const CodeDescription kGb50011Design = {.Kind = "gb50011-2010",
+                                                  .Name = "GB 50011-2010",
+                                                  .Title = "GB 50011-2010",
+                                                  .Example = "gb50011-2010:intensity=8,group=2,site=II",
+                                                  .MaxPeriod = 6.0,
+                                                  .Parameters = kDesignParameters,
+                                                  .Subject = "design case"};
+
+const CodeDescription& CodeOf(const Gb50011Design&) { return kGb50011Design; }
+
+std::vector<Real> TextValues(const Gb50011Design& p) {
+    return {static_cast<Real>(p.Intensity),
+            static_cast<Real>(p.Level),
+            static_cast<Real>(p.Group),
+            static_cast<Real>(p.Site),
+            p.AlphaMax,
+            p.Tg,
+            p.Damping,
+            p.PsiT,
+            static_cast<Real>(p.Structure),
+            p.Torsion ? 1.0 : 0.0};
+}
+
+void SetTextValues(Gb50011Design& p, std::span<const Real> v) {
+    p.Intensity = static_cast<SeismicIntensity>(static_cast<int>(v[0]));
+    p.Level = static_cast<EarthquakeLevel>(static_cast<int>(v[1]));
+    p.Group = static_cast<int>(v[2]);
+    p.Site = static_cast<SiteClass>(static_cast<int>(v[3]));
+    p.AlphaMax = v[4];
+    p.Tg = v[5];
+    p.Damping = v[6];
+    p.PsiT = v[7];
+    p.Structure = static_cast<Gb50011Structure>(static_cast<int>(v[8]));
+    p.Torsion = v[9] != 0.0;
+}
+
+void CheckParameters(const Gb50011Design& p) {
+    CheckTextValues(kGb50011Design, TextValues(p));
+    CheckParameters(SpectrumOf(p));
+}
+
+Gb50011Parameters SpectrumOf(const Gb50011Design& p) {
+    return {.AlphaMax = std::isnan(p.AlphaMax) ? Gb50011AlphaMax(p.Intensity, p.Level) : p.AlphaMax,
+            .Tg = std::isnan(p.Tg) ? Gb50011Tg(p.Group, p.Site, p.Level) : p.Tg,
+            .Damping = p.Damping};
+}
+
+Real Gb50011TopForceFactor(Real t1, Real tg) {
+    if (static_cast<Ext>(t1) <= 1.4L * tg)
+        return 0.0;
+    const Ext base = 0.08L * t1;
+    if (tg <= 0.35)
+        return Store(base + 0.07L);
+    if (tg <= 0.55)
+        return Store(base + 0.01L);
+    return Store(base - 0.02L);
+}
+
+// Table 5.2.5 by intensity: the first row (torsion marked or T_1 below 3.5 s) and the second (T_1 above
+// 5 s); the intensities 7 (0.15g) and 8 (0.30g) have the table's values in parentheses.
+Real Gb50011MinimumShearFactor(SeismicIntensity intensity, Real t1, bool torsion) {
+    constexpr std::array<std::array<Real, 2>, 6> kLambda = {{
+        {0.008, 0.006}, // 6
+        {0.016, 0.012}, // 7
+        {0.024, 0.018}, // 7 (0.15g)
+        {0.032, 0.024}, // 8
+        {0.048, 0.036}, // 8 (0.30g)
+        {0.064, 0.048}, // 9
+    }};
+    const auto& row = kLambda.at(static_cast<std::size_t>(intensity));
+    if (torsion || t1 <= 3.5)
+        return row[0];
+    if (t1 >= 5.0)
+        return row[1];
+    return Store(row[0] + (static_cast<Ext>(t1) - 3.5L) / 1.5L * (static_cast<Ext>(row[1]) - row[0]));
+}
+
+Real Gb50011DriftLimit(Gb50011Structure structure) {
+    switch (structure) {
+    case Gb50011Structure::RcFrameWall:
+        return 1.0 / 800.0;
+    case Gb50011Structure::RcWall:
+    case Gb50011Structure::RcTransfer:
+        return 1.0 / 1000.0;
+    case Gb50011Structure::Steel:
+        return 1.0 / 250.0;
+    case Gb50011Structure::RcFrame:
+        break;
+    }
+    return 1.0 / 550.0;
 }
 
 } // namespace modeshape

@@ -19,7 +19,8 @@ namespace modeshape {
 
 class Spectrum {
 public:
-    using Definition = std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, SpectrumTable>;
+    using Definition =
+        std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, Ec8DesignParameters, SpectrumTable>;
 
     // Checks the parameters; throws an Error naming the one that is wrong.
     explicit Spectrum(Definition definition);

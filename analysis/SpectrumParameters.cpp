@@ -79,7 +79,10 @@ const ParameterChoice* FindChoice(const ParameterDescription& parameter, std::st
 }
 
 void CheckParameter(const CodeDescription& code, const ParameterDescription& p, Real value) {
-    const std::string subject = std::string(code.Name) + " spectrum: " + std::string(p.Name);
+    if (p.IsAbsent(value))
+        return;
+    const std::string subject =
+        std::string(code.Name) + " " + std::string(code.Subject) + ": " + std::string(p.Name);
     if (p.IsChoice()) {
         // Values that are not whole numbers match no choice: compare before converting.
         for (const ParameterChoice& c : p.Choices)

@@ -4,6 +4,7 @@
 
 #include "numeric/FloatOps.h"
 
+#include <cmath>
 #include <limits>
 #include <span>
 #include <string>
@@ -53,6 +54,7 @@ struct ParameterDescription {
     Real Default = 0.0;                            // a number, or the Value of the default choice
     int Decimals = 2;                              // the window writes the default with
     bool Required = false;                         // the text form must name it
+    bool Optional = false;                         // may be left out, meaning something else: NaN then
     Real PerDampingRatio = 0.0;                    // nonzero: the building's damping ratio times this
     ParameterLookup Lookup = {};                   // a number the window fills from the tables
     std::string_view Help = {};                    // one line, ASCII
@@ -61,7 +63,15 @@ struct ParameterDescription {
     bool IsChoice() const { return !Choices.empty(); }
     bool InTextForm() const { return !Name.empty(); }
     bool IsBuildingDamping() const { return PerDampingRatio != 0.0; }
+    // An optional parameter left out.
+    bool IsAbsent(Real value) const { return Optional && std::isnan(value); }
 };
+
+// The same parameter under a name in another text form (a selector of the window becoming a parameter).
+constexpr ParameterDescription Named(ParameterDescription parameter, std::string_view name) {
+    parameter.Name = name;
+    return parameter;
+}
 
 // A design code as the text form, the window and the messages know it.
 struct CodeDescription {
@@ -71,6 +81,7 @@ struct CodeDescription {
     std::string_view Example;                         // a text form the messages suggest
     Real MaxPeriod;                                   // the longest period the code defines
     std::span<const ParameterDescription> Parameters; // in the window's order, selectors included
+    std::string_view Subject = "spectrum";            // in messages, after the name: "design case"
 };
 
 // Whether a number is in the range; NaN never is.
@@ -85,8 +96,8 @@ std::string ChoiceList(const ParameterDescription& parameter);
 const ParameterChoice* FindChoice(const ParameterDescription& parameter, int value);
 const ParameterChoice* FindChoice(const ParameterDescription& parameter, std::string_view text);
 
-// Throws the Error "CODE spectrum: NAME ..." unless the value is in the parameter's range or is one of its
-// choices' Values.
+// Throws the Error "CODE SUBJECT: NAME ..." unless the value is in the parameter's range or is one of its
+// choices' Values, or an optional parameter is absent.
 void CheckParameter(const CodeDescription& code, const ParameterDescription& parameter, Real value);
 
 // The parameters of the text form, in order: those the parameter structs list.

@@ -5,6 +5,7 @@
 #include "numeric/Error.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -44,7 +45,7 @@ public:
             if (p.Required)
                 throw Error(Kind() + " needs " + std::string(p.Name) + "; write e.g. " +
                             std::string(code_.Example));
-            return p.Default;
+            return p.Optional ? std::numeric_limits<Real>::quiet_NaN() : p.Default;
         }
         if (p.IsChoice()) {
             if (const ParameterChoice* c = FindChoice(p, *text))
@@ -112,17 +113,34 @@ private:
 // Reads the parameters of a code and checks them as a spectrum would, with the same messages.
 template <class Parameters> Parameters ReadCode(std::string_view text) {
     Parameters p;
-    const CodeDescription& code = CodeOf(p);
-    const ParameterList list(code, text);
-    std::vector<Real> values(TextParameterCount(code));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = list.Value(TextParameter(code, i));
-    SetTextValues(p, values);
+    SetTextValues(p, ReadTextValues(CodeOf(p), text));
     CheckParameters(p);
     return p;
 }
 
 } // namespace
+
+std::vector<Real> ReadTextValues(const CodeDescription& code, std::string_view parameters) {
+    const ParameterList list(code, parameters);
+    std::vector<Real> values(TextParameterCount(code));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = list.Value(TextParameter(code, i));
+    return values;
+}
+
+std::string FormatTextValues(const CodeDescription& code, std::span<const Real> values) {
+    std::string text = std::string(code.Kind) + ":";
+    bool first = true;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ParameterDescription& parameter = TextParameter(code, i);
+        if (parameter.IsAbsent(values[i]))
+            continue;
+        text.append(first ? "" : ",").append(parameter.Name).append("=");
+        text += FormatParameterValue(parameter, values[i]);
+        first = false;
+    }
+    return text;
+}
 
 const CodeDescription* CodeOf(const SpectrumChoice& choice) {
     return std::visit(
@@ -144,6 +162,8 @@ SpectrumChoice CodeChoice(const CodeDescription& code, std::span<const Real> val
         return make(Asce7Parameters{});
     if (&code == &kEc8)
         return make(Ec8Parameters{});
+    if (&code == &kEc8Design)
+        return make(Ec8DesignParameters{});
     if (&code == &kGb50011)
         return make(Gb50011Parameters{});
     throw Error("Unknown code " + std::string(code.Name));
@@ -173,6 +193,8 @@ SpectrumChoice ParseSpectrumChoice(std::string_view text) {
         return ReadCode<Asce7Parameters>(rest);
     if (kind == kEc8.Kind)
         return ReadCode<Ec8Parameters>(rest);
+    if (kind == kEc8Design.Kind)
+        return ReadCode<Ec8DesignParameters>(rest);
     throw Error("Unknown spectrum kind '" + kind + "'; the kinds are " + KindList());
 }
 
@@ -190,15 +212,7 @@ std::string FormatSpectrumChoice(const SpectrumChoice& choice) {
             if constexpr (std::is_same_v<std::decay_t<decltype(p)>, SpectrumTableFile>) {
                 return "table:" + p.Path;
             } else {
-                const CodeDescription& code = CodeOf(p);
-                const std::vector<Real> values = TextValues(p);
-                std::string text = std::string(code.Kind) + ":";
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    const ParameterDescription& parameter = TextParameter(code, i);
-                    text.append(i > 0 ? "," : "").append(parameter.Name).append("=");
-                    text += FormatParameterValue(parameter, values[i]);
-                }
-                return text;
+                return FormatTextValues(CodeOf(p), TextValues(p));
             }
         },
         choice);

@@ -8,9 +8,11 @@
 #include "SpectrumTable.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace modeshape {
 
@@ -22,7 +24,8 @@ struct SpectrumTableFile {
     std::string Path;
 };
 
-using SpectrumChoice = std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, SpectrumTableFile>;
+using SpectrumChoice =
+    std::variant<Gb50011Parameters, Asce7Parameters, Ec8Parameters, Ec8DesignParameters, SpectrumTableFile>;
 
 // The code a choice follows; nullptr for a table.
 const CodeDescription* CodeOf(const SpectrumChoice& choice);
@@ -34,6 +37,7 @@ SpectrumChoice CodeChoice(const CodeDescription& code, std::span<const Real> val
 //   gb50011:alpha_max=0.08,tg=0.35[,damping=0.05]
 //   asce7:sds=1.0,sd1=0.6,tl=8
 //   ec8:type=1,ground=B,ag=0.25[,damping=5]
+//   ec8d:type=1,ground=B,ag=0.25,q=3[,beta=0.2]
 //   table:FILE
 // Kinds and parameter names are not case-sensitive; blanks around names and values are allowed; numbers
 // use '.'. The values are checked as the spectrum checks them. Throws an Error saying what is wrong.
@@ -41,6 +45,13 @@ SpectrumChoice ParseSpectrumChoice(std::string_view text);
 
 // The canonical text of a choice, every parameter written out: ParseSpectrumChoice reads it back unchanged.
 std::string FormatSpectrumChoice(const SpectrumChoice& choice);
+
+// The values of a code's text-form parameters from the name=value list after the kind, in order: a default
+// for a parameter left out, NaN for an optional one; unchecked. Throws an Error naming a wrong name or value.
+std::vector<Real> ReadTextValues(const CodeDescription& code, std::string_view parameters);
+// "KIND:name=value,...", every parameter written out but an absent optional one: ReadTextValues reads it
+// back as the same values.
+std::string FormatTextValues(const CodeDescription& code, std::span<const Real> values);
 
 // A text-form value as the canonical text writes it: a choice's text, a number in its shortest form.
 std::string FormatParameterValue(const ParameterDescription& parameter, Real value);

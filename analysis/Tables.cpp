@@ -66,6 +66,56 @@ const TableDescription<ModeResponse>& SpectrumModeColumns() {
     return description;
 }
 
+const TableDescription<DesignStorey>& DesignStoreyColumns() {
+    using D = const DesignStorey&;
+    static const TableDescription<DesignStorey> description{{
+        {{"storey", "Storey", "", Quantity::Count, 0}, [](D d) -> TableValue { return d.Storey; }},
+        {{"height", "Height h", "", Quantity::Length, kMassDecimals},
+         [](D d) -> TableValue { return d.Height; }},
+        {{"elevation", "Elevation H", "", Quantity::Length, kMassDecimals},
+         [](D d) -> TableValue { return d.Elevation; }},
+        {{"weight", "Weight W", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.Weight; }},
+        {{"gravity_load", "Gravity load P", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.GravityLoad; }},
+        {{"elf_force", "ELF force", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.ElfForce; }},
+        {{"elf_shear", "ELF shear", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.ElfShear; }},
+        {{"elf_moment", "ELF moment", "", Quantity::Moment, kForceDecimals},
+         [](D d) -> TableValue { return d.ElfMoment; }},
+        {{"rsa_force", "RSA force", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.RsaForce; }},
+        {{"rsa_shear", "RSA shear", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.RsaShear; }},
+        {{"rsa_moment", "RSA moment", "", Quantity::Moment, kForceDecimals},
+         [](D d) -> TableValue { return d.RsaMoment; }},
+        {{"elf_drift", "ELF drift", "", Quantity::Length, kDisplacementDecimals},
+         [](D d) -> TableValue { return d.ElfDrift; }},
+        {{"drift", "Drift Δ", "", Quantity::Length, kDisplacementDecimals},
+         [](D d) -> TableValue { return d.Drift; }},
+        {{"drift_ratio", "Drift ratio", "", Quantity::Ratio, kDisplacementDecimals},
+         [](D d) -> TableValue { return d.DriftRatio; }},
+        {{"drift_limit", "Allowed ratio", "", Quantity::Ratio, kDisplacementDecimals},
+         [](D d) -> TableValue { return d.DriftLimit; }},
+        {{"drift_ok", "Drift OK", "", Quantity::None, 0},
+         [](D d) -> TableValue { return d.DriftOk ? 1 : 0; }},
+        {{"stability_coefficient", "θ", "", Quantity::None, kSpectrumDecimals},
+         [](D d) -> TableValue { return d.Stability; }},
+        {{"stability_limit", "θ limit", "", Quantity::None, kSpectrumDecimals},
+         [](D d) -> TableValue { return d.StabilityLimit; }},
+        {{"stability_factor", "1/(1-θ)", "", Quantity::None, kSpectrumDecimals},
+         [](D d) -> TableValue { return d.StabilityFactor; }},
+        {{"stability_ok", "θ OK", "", Quantity::None, 0},
+         [](D d) -> TableValue { return d.StabilityOk ? 1 : 0; }},
+        {{"minimum_shear", "λ ΣG", "", Quantity::Force, kForceDecimals},
+         [](D d) -> TableValue { return d.MinimumShear; }},
+        {{"minimum_shear_factor", "λ factor", "", Quantity::None, kSpectrumDecimals},
+         [](D d) -> TableValue { return d.MinimumShearFactor; }},
+    }};
+    return description;
+}
+
 Table ModalPropertiesTable(const ModalProperties& mp) {
     return Tabulate(ModalPropertiesColumns(), std::span<const ModeProperties>(mp.Modes));
 }
@@ -177,6 +227,14 @@ Table HistoryEnvelopeTable(const HistoryResult& result) {
     if (!result.HasHeights)
         DropHeightColumns(table);
     return table;
+}
+
+} // namespace modeshape
+
+namespace modeshape {
+
+Table DesignStoreyTable(const DesignCheckResult& result) {
+    return Tabulate(DesignStoreyColumns(), std::span<const DesignStorey>(result.Storeys));
 }
 
 } // namespace modeshape

@@ -1,9 +1,10 @@
-// The program's result tables, each described once: the modal properties per mode, of a
-// response-spectrum analysis the combined response per storey and the spectrum's values per mode, and of
-// a response history the peaks per record and the envelopes per storey. Every output (files, window,
-// clipboard, report) renders these descriptions.
+// The program's result tables, each described once: the modal properties per mode; of a
+// response-spectrum analysis the combined response per storey and the spectrum's values per mode; of a
+// response history the peaks per record and the envelopes per storey; and the design check per storey.
+// Every output (files, window, clipboard, report) renders these descriptions.
 #pragma once
 
+#include "DesignCheck.h"
 #include "ModalProperties.h"
 #include "ResponseHistory.h"
 #include "ResponseSpectrum.h"
@@ -34,12 +35,20 @@ const TableDescription<StoreyRow>& StoreyResponseColumns();
 // mode, period, spectral_value (S(T), a fraction of g), acceleration (Sa), base_shear.
 const TableDescription<ModeResponse>& SpectrumModeColumns();
 
+// storey, height, elevation, weight, gravity_load, elf_force, elf_shear, elf_moment, rsa_force, rsa_shear,
+// rsa_moment, elf_drift, drift, drift_ratio, drift_limit, drift_ok, stability_coefficient,
+// stability_limit, stability_factor, stability_ok, minimum_shear, minimum_shear_factor; a verdict is 1 for
+// passing, 0 for failing.
+const TableDescription<DesignStorey>& DesignStoreyColumns();
+
 // One row per mode, longest period first.
 Table ModalPropertiesTable(const ModalProperties& mp);
 // One row per storey, storey 1 first.
 Table StoreyResponseTable(const ResponseSpectrumResult& result);
 // One row per mode, longest period first.
 Table SpectrumModeTable(const ResponseSpectrumResult& result);
+// One row per storey, storey 1 first.
+Table DesignStoreyTable(const DesignCheckResult& result);
 
 // Record `record` (1 = the first) of a response history, and storey `storey` of one.
 struct HistoryRecordRow {
