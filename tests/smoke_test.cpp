@@ -279,4 +279,26 @@ TEST(CommandLineTest, VersionHelpAndTooManyFiles) {
     EXPECT_TRUE(QString::fromLocal8Bit(two.readAllStandardError()).contains(QStringLiteral("at most one")));
 }
 
+// Issue 20, item 16: on a server, with no display of any kind.
+TEST(CommandLineTest, VersionAndHelpNeedNoDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const struct {
+        QString option;
+        QString shows;
+    } rows[] = {{QStringLiteral("--version"), QStringLiteral("modeshape " MODESHAPE_VERSION)},
+                {QStringLiteral("--help"), QStringLiteral("[MODEL.dat]")}};
+    for (const auto& row : rows) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MODESHAPE_EXECUTABLE), {row.option});
+        ASSERT_TRUE(p.waitForFinished(30000)) << row.option.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << row.option.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << row.option.toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(row.shows))
+            << row.option.toStdString();
+    }
+}
+
 } // namespace
