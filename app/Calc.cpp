@@ -131,9 +131,7 @@ namespace {
 template <class W> W* Raise(W*& window, TForm1& form) {
     if (!window)
         window = new W(form);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    window->Open();
     return window;
 }
 } // namespace

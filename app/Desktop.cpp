@@ -83,6 +83,8 @@ void TForm1::AddShortcuts() {
     keys(N5, {QKeySequence(Qt::Key_F5)});
     keys(N4, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     keys(N10, {QKeySequence(Qt::Key_F1)});
+    keys(N11, {QKeySequence(Qt::CTRL | Qt::Key_M)});
+    keys(N12, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)});
 }
 
 void TForm1::PlaceOnScreen() {

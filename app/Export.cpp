@@ -30,9 +30,10 @@ constexpr int kSheetDotsPerMetre = 7559;
 
 enum class ImageFormat { Svg, Png };
 
-QFileDialog* MakeImageDialog(QWidget* parent, const char* name) {
+QFileDialog* MakeImageDialog(QWidget* parent, const char* name, const char* title) {
     QFileDialog* dialog = ui::MakeFileDialog(parent, name, QFileDialog::AcceptSave, {kSvgFilter, kPngFilter},
                                              QStringLiteral("svg"));
+    dialog->setWindowTitle(QString::fromLatin1(title));
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
         dialog->setDefaultSuffix(filter == kPngFilter ? QStringLiteral("png") : QStringLiteral("svg"));
     });
@@ -90,13 +91,13 @@ void ExportPicture(QFileDialog& dialog, const std::function<std::string()>& svg,
 
 QFileDialog* TForm1::SaveDialog3() {
     if (!saveDialog3_)
-        saveDialog3_ = MakeImageDialog(this, "SaveDialog3");
+        saveDialog3_ = MakeImageDialog(this, "SaveDialog3", "Export the Drawing of the Mode");
     return saveDialog3_;
 }
 
 QFileDialog* TForm1::SaveDialog4() {
     if (!saveDialog4_)
-        saveDialog4_ = MakeImageDialog(this, "SaveDialog4");
+        saveDialog4_ = MakeImageDialog(this, "SaveDialog4", "Export the Mode Sheet");
     return saveDialog4_;
 }
 

@@ -20,32 +20,35 @@ constexpr const char16_t* kModelSuffix = u"dat";
 constexpr const char16_t* kResultFilter = u"输出文件 (*.out)";
 constexpr const char16_t* kResultSuffix = u"out";
 
+// `title` says what the dialog opens or saves.
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
-                            const char16_t* filter, const char16_t* suffix) {
-    return ui::MakeFileDialog(parent, name, mode, {QString::fromUtf16(filter), ui::AllFilesFilter()},
-                              QString::fromUtf16(suffix));
+                            const char16_t* filter, const char16_t* suffix, const char* title) {
+    QFileDialog* dialog = ui::MakeFileDialog(
+        parent, name, mode, {QString::fromUtf16(filter), ui::AllFilesFilter()}, QString::fromUtf16(suffix));
+    dialog->setWindowTitle(QString::fromLatin1(title));
+    return dialog;
 }
 
 } // namespace
 
 QFileDialog* TForm1::OpenDialog1() {
     if (!openDialog1_)
-        openDialog1_ =
-            MakeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, kModelFilter, kModelSuffix);
+        openDialog1_ = MakeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, kModelFilter,
+                                      kModelSuffix, "Open a Model");
     return openDialog1_;
 }
 
 QFileDialog* TForm1::SaveDialog1() {
     if (!saveDialog1_)
-        saveDialog1_ =
-            MakeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, kModelFilter, kModelSuffix);
+        saveDialog1_ = MakeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, kModelFilter,
+                                      kModelSuffix, "Save the Model");
     return saveDialog1_;
 }
 
 QFileDialog* TForm1::SaveDialog2() {
     if (!saveDialog2_)
-        saveDialog2_ =
-            MakeFileDialog(this, "SaveDialog2", QFileDialog::AcceptSave, kResultFilter, kResultSuffix);
+        saveDialog2_ = MakeFileDialog(this, "SaveDialog2", QFileDialog::AcceptSave, kResultFilter,
+                                      kResultSuffix, "Save the Result");
     return saveDialog2_;
 }
 void TForm1::ShowModel(const ModelTexts& model) {

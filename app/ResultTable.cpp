@@ -14,6 +14,8 @@ ResultTable::ResultTable(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The last column takes the width the others leave: no empty band beside the table.
+    horizontalHeader()->setStretchLastSection(true);
     setWordWrap(false);
 }
 
