@@ -194,18 +194,17 @@ void SpectrumWindow::ShowPage(int page) {
 }
 
 void SpectrumWindow::AlignLabels(QWidget* box) {
-    QList<QFormLayout*> forms = box->findChildren<QFormLayout*>();
+    std::vector<QWidget*> labels;
+    for (const QFormLayout* form : box->findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                label && label->widget())
+                labels.push_back(label->widget());
     int width = 0;
-    for (const QFormLayout* form : forms)
-        for (int row = 0; row < form->rowCount(); ++row)
-            if (const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-                label && label->widget())
-                width = std::max(width, label->widget()->sizeHint().width());
-    for (const QFormLayout* form : forms)
-        for (int row = 0; row < form->rowCount(); ++row)
-            if (const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-                label && label->widget())
-                label->widget()->setMinimumWidth(width);
+    for (const QWidget* label : labels)
+        width = std::max(width, label->sizeHint().width());
+    for (QWidget* label : labels)
+        label->setMinimumWidth(width);
 }
 
 void SpectrumWindow::MarkChanged(bool changed) { NotApplied->setVisible(changed); }
