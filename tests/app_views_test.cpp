@@ -580,6 +580,10 @@ TEST_F(AppViewsTest, TheSpectrumWindowListsEveryModesSpectralValues) {
     for (const ModeResponse& m : r.Modes)
         sum += m.BaseShear;
     EXPECT_LE(r.BaseShear, sum);
+    // A failed Calc leaves no row of the old figures.
+    form->StringGrid1->SetCell(1, 1, "x");
+    form->Button2->click();
+    EXPECT_EQ(w.ModeTable->rowCount(), 0);
 }
 
 // Issue 25: the tables take the room the window gives them.
