@@ -15,10 +15,37 @@ constexpr const char* kNamedProperty = "modeshapeAccessibleNamed";
 
 bool IsHidden(const QObject* object) { return object->property(kHiddenProperty).toBool(); }
 
-// A combo box named by its accessible name, valued by its current text, with its list as its child.
-class NamedComboBox : public QAccessibleWidget {
+// A combo box named by its accessible name (its label), valued by its current text, with its list as its
+// child. The current text is its read-only text too: a screen reader that reads a combo box's text hears
+// the chosen item after the name.
+class NamedComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox), box_(box) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text: the current item's, whole.
+    QString text(int start, int end) const override { return box_->currentText().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(box_->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
@@ -138,10 +165,17 @@ void HideFromAccessibility(QWidget* widget) {
 
 void SetAccessibleName(QWidget* widget, const QString& name) {
     widget->setAccessibleName(name);
-    if (qobject_cast<QComboBox*>(widget)) {
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
         InstallFactory();
         widget->setProperty(kNamedProperty, true);
         Forget(widget);
+        // A changed choice is announced as a changed value and a changed text.
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+            QAccessibleValueChangeEvent value(box, box->currentText());
+            QAccessible::updateAccessibility(&value);
+            QAccessibleTextUpdateEvent text(box, 0, QString(), box->currentText());
+            QAccessible::updateAccessibility(&text);
+        });
     }
 }
 

@@ -12,8 +12,8 @@ namespace modeshape::ui {
 void HideFromAccessibility(QWidget* widget);
 
 // Gives `widget` its accessible name. A combo box then reports that name too (Qt's own interface names
-// a combo box after its current text on Linux and leaves the label to a relation); its value stays the
-// current text.
+// a combo box after its current text on Linux and leaves the label to a relation); its value and its
+// read-only text are the current text, and a change of the choice is announced.
 void SetAccessibleName(QWidget* widget, const QString& name);
 
 } // namespace modeshape::ui

@@ -7,20 +7,61 @@
 #include "files/AtomicSave.h"
 #include "numeric/Conversions.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace modeshape {
 
 const char* const kNoCurrentResults = "No current results: the last Calc did not complete.";
 
+namespace {
+
+// The program's units are tonnes, kilonewtons and metres until the building names others.
+std::string TonneKilonewtonMetre(Quantity quantity) {
+    switch (quantity) {
+    case Quantity::Time:
+        return "s";
+    case Quantity::Frequency:
+        return "Hz";
+    case Quantity::CircularFrequency:
+        return "rad/s";
+    case Quantity::Mass:
+        return "t";
+    case Quantity::Force:
+        return "kN";
+    case Quantity::Length:
+        return "m";
+    case Quantity::Acceleration:
+        return "m/s²";
+    case Quantity::GravityRatio:
+        return "g";
+    case Quantity::None:
+    case Quantity::Count:
+    case Quantity::Ratio:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 AnalysisWindow::AnalysisWindow(TForm1& form, const char* name, const QString& title,
-                               const char* csvDialogName)
-    : QWidget(&form, Qt::Window), form_(form), csvDialogName_(csvDialogName) {
+                               const char* csvDialogName, const QString& csvTitle)
+    : QWidget(&form, Qt::Window), form_(form), csvDialogName_(csvDialogName), csvTitle_(csvTitle) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(title);
+    auto* close = new QAction(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("CloseAction"));
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
     Summary->setWordWrap(true);
@@ -51,11 +92,46 @@ void AnalysisWindow::Follow() {
 
 char AnalysisWindow::Separator() const { return form_.DecimalSeparator(); }
 
+UnitLookup AnalysisWindow::Units() const { return TonneKilonewtonMetre; }
+
+QRect AnalysisWindow::PlaceBeside(const QRect& main, QSize size, const QRect& area) {
+    size = size.boundedTo(area.size());
+    int x = main.right() + 1;
+    if (x + size.width() - 1 > area.right())
+        x = main.left() - size.width();
+    if (x < area.left()) {
+        // No room on either side: towards the side with more room, so that less of the main window is hidden.
+        const bool right = area.right() - main.right() >= main.left() - area.left();
+        x = right ? area.right() - size.width() + 1 : area.left();
+    }
+    const int y = std::clamp(main.top(), area.top(), area.bottom() - size.height() + 1);
+    return {QPoint(x, y), size};
+}
+
+void AnalysisWindow::Open() {
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* screen = form_.screen()) {
+            // Placed before it is first shown, when its frame is not known yet: room is kept for a usual
+            // title bar and border.
+            const QMargins frame(4, 30, 4, 4);
+            const QRect outer =
+                PlaceBeside(form_.frameGeometry(), size().grownBy(frame), screen->availableGeometry());
+            resize(outer.marginsRemoved(frame).size());
+            move(outer.topLeft());
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
 QFileDialog* AnalysisWindow::CsvDialog() {
     if (!csvDialog_)
         csvDialog_ =
             ui::MakeFileDialog(this, csvDialogName_, QFileDialog::AcceptSave, {QStringLiteral("CSV (*.csv)")},
                                QStringLiteral("csv"), ui::FileDialogKind::AskBeforeReplacing);
+    csvDialog_->setWindowTitle(csvTitle_);
     return csvDialog_;
 }
 

@@ -1,7 +1,10 @@
-// What the analysis windows have in common: a window of its own beside the main window (not modal), a
-// summary line, a results table with Copy and Save as CSV…, and following every Calc of the main
-// window: figures while the last Calc completed, "no current results" otherwise.
+// What the analysis windows have in common: a window of its own beside the main window (not modal) that
+// fits the screen and closes with Escape or Ctrl+W, a summary line, a results table with Copy and Save as
+// CSV…, and following every Calc of the main window: figures while the last Calc completed, "no current
+// results" otherwise.
 #pragma once
+
+#include "analysis/Quantity.h"
 
 #include <QWidget>
 
@@ -27,6 +30,8 @@ public:
     // After a Calc (and when the window is made): the figures of the current results, or that there
     // are none.
     virtual void Refresh() = 0;
+    // Shows the window in front; the first time beside the main window, fitted to the screen.
+    void Open();
     // Ctrl+C in the table, or the Copy button: the table, tab-separated, on the clipboard.
     void Copy();
     // Asks for a file name and saves the table as CSV; refused before the dialog without results.
@@ -38,8 +43,16 @@ public:
     QPushButton* SaveButton = nullptr;
     QFileDialog* CsvDialog();
 
+    // Where a window of `size` opens: beside `main` (right of it, else left of it, else as far from its
+    // middle as the area allows), inside `area` and no larger than it.
+    static QRect PlaceBeside(const QRect& main, QSize size, const QRect& area);
+
 protected:
-    AnalysisWindow(TForm1& form, const char* name, const QString& title, const char* csvDialogName);
+    // `csvTitle` is the CSV dialog's title: what it saves.
+    AnalysisWindow(TForm1& form, const char* name, const QString& title, const char* csvDialogName,
+                   const QString& csvTitle);
+    // The unit texts of the windows' headers and axis titles.
+    UnitLookup Units() const;
     // The Copy and Save as CSV… buttons, right-aligned.
     QBoxLayout* ButtonRow();
     // Starts following the main window's Calc and shows the first figures; the last step of a derived
@@ -58,7 +71,9 @@ protected:
 
 private:
     const char* csvDialogName_;
+    QString csvTitle_;
     QFileDialog* csvDialog_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace modeshape

@@ -24,7 +24,7 @@ std::vector<SpectrumPoint> ToPoints(const QVector<SpectrumChart::Point>& points)
 } // namespace
 
 Chart::Chart(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(240, 160);
+    setMinimumSize(180, 120);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -47,15 +47,30 @@ void Chart::ShowNothing(const QString& note) {
     update();
 }
 
-void Chart::SetHasData(const QString& xTitle, const QString& yTitle) {
-    hasData_ = true;
-    note_.clear();
+void Chart::SetLabels(const QString& xTitle, const QString& yTitle, const QStringList& legend) {
+    labelled_ = true;
     xTitle_ = xTitle;
     yTitle_ = yTitle;
+    legend_ = legend;
     update();
 }
 
-ChartTexts Chart::Texts() const { return {xTitle_.toStdString(), yTitle_.toStdString(), {}, separator_}; }
+void Chart::SetHasData(const QString& xTitle, const QString& yTitle) {
+    hasData_ = true;
+    note_.clear();
+    if (!labelled_) {
+        xTitle_ = xTitle;
+        yTitle_ = yTitle;
+    }
+    update();
+}
+
+ChartTexts Chart::Texts() const {
+    std::vector<std::string> legend;
+    for (const QString& label : legend_)
+        legend.push_back(label.toStdString());
+    return {xTitle_.toStdString(), yTitle_.toStdString(), std::move(legend), separator_};
+}
 
 void Chart::paintEvent(QPaintEvent*) {
     QPainter painter(this);

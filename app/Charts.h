@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -28,6 +29,9 @@ public:
     void SetDecimalSeparator(char separator) { separator_ = separator; }
     // Nothing to show: the chart is drawn empty, with `note` in the middle.
     void ShowNothing(const QString& note);
+    // The axis titles (with their units) and the legend's labels in the order the chart names its series,
+    // in place of the chart's own titles and no legend.
+    void SetLabels(const QString& xTitle, const QString& yTitle, const QStringList& legend);
 
     QSize sizeHint() const override { return {420, 240}; }
 
@@ -43,6 +47,8 @@ protected:
 
 private:
     bool hasData_ = false;
+    bool labelled_ = false;
+    QStringList legend_;
     QString note_;
     QString xTitle_;
     QString yTitle_;

@@ -1,11 +1,10 @@
 // What the window does as a desktop program beyond its calculation: the keyboard, names for assistive
 // technology, placement on the screen, files from the command line and from drops, the question before a
-// changed model is discarded, pasting into the input grid and drawing at the screen's resolution.
+// changed model is discarded and pasting into the input grid.
 #include "Unit1.h"
 
 #include "Accessibility.h"
 #include "Clipboard.h"
-#include "PainterCanvas.h"
 #include "UiSeam.h"
 #include "Widgets.h"
 
@@ -20,8 +19,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +83,8 @@ void TForm1::AddShortcuts() {
     keys(N5, {QKeySequence(Qt::Key_F5)});
     keys(N4, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     keys(N10, {QKeySequence(Qt::Key_F1)});
+    keys(N11, {QKeySequence(Qt::CTRL | Qt::Key_M)});
+    keys(N12, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)});
 }
 
 void TForm1::PlaceOnScreen() {
@@ -181,25 +180,6 @@ void TForm1::PasteIntoInputGrid(const QString& text) {
     StringGrid1->clearSelection();
     StringGrid1->setRangeSelected(
         QTableWidgetSelectionRange(row - 1, column - 1, last.row - 1, last.column - 1), true);
-}
-
-void TForm1::Paint(const std::function<void(Canvas&)>& draw) {
-    const qreal ratio = Image1->devicePixelRatioF();
-    if (ratio <= 1.0) {
-        draw(Surface());
-        ShowBitmap();
-        return;
-    }
-    // The same geometry in logical pixels, painted at the screen's resolution.
-    QImage image(QSize(kPlotWidth, kPlotHeight) * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        PainterCanvas canvas(painter, kPlotWidth, kPlotHeight);
-        draw(canvas);
-    }
-    Image1->setPixmap(QPixmap::fromImage(image));
 }
 
 } // namespace modeshape

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <functional>
+
 namespace modeshape {
 
 namespace {
@@ -28,9 +30,10 @@ constexpr int kSheetDotsPerMetre = 7559;
 
 enum class ImageFormat { Svg, Png };
 
-QFileDialog* MakeImageDialog(QWidget* parent, const char* name) {
+QFileDialog* MakeImageDialog(QWidget* parent, const char* name, const char* title) {
     QFileDialog* dialog = ui::MakeFileDialog(parent, name, QFileDialog::AcceptSave, {kSvgFilter, kPngFilter},
                                              QStringLiteral("svg"));
+    dialog->setWindowTitle(QString::fromLatin1(title));
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
         dialog->setDefaultSuffix(filter == kPngFilter ? QStringLiteral("png") : QStringLiteral("svg"));
     });
@@ -73,17 +76,28 @@ const AnalysisState& RequireResults(const Session& session) {
     return session.Results()->Modes();
 }
 
+// Asks for a file through `dialog` and saves the picture in the format its name or filter chose; only the
+// chosen format is drawn.
+void ExportPicture(QFileDialog& dialog, const std::function<std::string()>& svg,
+                   const std::function<QImage()>& png) {
+    const std::optional<QString> chosen = ui::RunFileDialog(dialog);
+    if (!chosen)
+        return;
+    const ImageTarget target = TargetFor(*chosen, dialog);
+    SaveFileAtomically(target.path, target.format == ImageFormat::Svg ? svg() : PngBytes(png()));
+}
+
 } // namespace
 
 QFileDialog* TForm1::SaveDialog3() {
     if (!saveDialog3_)
-        saveDialog3_ = MakeImageDialog(this, "SaveDialog3");
+        saveDialog3_ = MakeImageDialog(this, "SaveDialog3", "Export the Drawing of the Mode");
     return saveDialog3_;
 }
 
 QFileDialog* TForm1::SaveDialog4() {
     if (!saveDialog4_)
-        saveDialog4_ = MakeImageDialog(this, "SaveDialog4");
+        saveDialog4_ = MakeImageDialog(this, "SaveDialog4", "Export the Mode Sheet");
     return saveDialog4_;
 }
 
@@ -92,45 +106,37 @@ void TForm1::N13Click() {
     const int position = ComboBox1->currentIndex() + 1;
     if (position < 1 || position > s.CompleteStoreys())
         throw Error(kNoResultsToDraw);
-    const std::optional<QString> chosen = ui::RunFileDialog(*SaveDialog3());
-    if (!chosen)
-        return;
-    const ImageTarget target = TargetFor(*chosen, *SaveDialog3());
-    if (target.format == ImageFormat::Svg) {
-        SaveFileAtomically(target.path, ModeDrawingSvg(s, position));
-        return;
-    }
-    // The window's picture, pixel for pixel.
-    QImage image(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    PixelCanvas canvas(reinterpret_cast<std::uint32_t*>(image.bits()), kPlotWidth, kPlotHeight,
-                       static_cast<int>(image.bytesPerLine() / 4));
-    DrawModeAt(canvas, s, position);
-    SaveFileAtomically(target.path, PngBytes(image));
+    ExportPicture(
+        *SaveDialog3(), [&] { return ModeDrawingSvg(s, position); },
+        [&] {
+            // The window's picture, pixel for pixel.
+            QImage image(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            PixelCanvas canvas(reinterpret_cast<std::uint32_t*>(image.bits()), kPlotWidth, kPlotHeight,
+                               static_cast<int>(image.bytesPerLine() / 4));
+            DrawModeAt(canvas, s, position);
+            return image;
+        });
 }
 
 void TForm1::N14Click() {
     const AnalysisState& s = RequireResults(session_);
-    const std::optional<QString> chosen = ui::RunFileDialog(*SaveDialog4());
-    if (!chosen)
-        return;
-    const ImageTarget target = TargetFor(*chosen, *SaveDialog4());
-    if (target.format == ImageFormat::Svg) {
-        SaveFileAtomically(target.path, ModeSheetSvg(s, separator_));
-        return;
-    }
-    const SheetSize size = ModeSheetSize(s.CompleteStoreys());
-    QImage image(QSize(size.width, size.height) * kSheetPixelRatio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(kSheetPixelRatio);
-    image.setDotsPerMeterX(kSheetDotsPerMetre);
-    image.setDotsPerMeterY(kSheetDotsPerMetre);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        PainterCanvas canvas(painter, size.width, size.height);
-        DrawModeSheet(canvas, s, separator_);
-    }
-    SaveFileAtomically(target.path, PngBytes(image));
+    ExportPicture(
+        *SaveDialog4(), [&] { return ModeSheetSvg(s, separator_); },
+        [&] {
+            const SheetSize size = ModeSheetSize(s.CompleteStoreys());
+            QImage image(QSize(size.width, size.height) * kSheetPixelRatio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(kSheetPixelRatio);
+            image.setDotsPerMeterX(kSheetDotsPerMetre);
+            image.setDotsPerMeterY(kSheetDotsPerMetre);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                PainterCanvas canvas(painter, size.width, size.height);
+                DrawModeSheet(canvas, s, separator_);
+            }
+            return image;
+        });
 }
 
 } // namespace modeshape

@@ -12,9 +12,13 @@
 namespace modeshape {
 
 ModalWindow::ModalWindow(TForm1& form)
-    : AnalysisWindow(form, "ModalWindow", QStringLiteral("Modal Properties"), "ModalCsvDialog") {
+    : AnalysisWindow(form, "ModalWindow", QStringLiteral("Modal Properties"), "ModalCsvDialog",
+                     QStringLiteral("Save the Modal Properties as CSV")) {
     Chart = new MassRatioChart(this);
     Chart->setObjectName(QStringLiteral("Chart"));
+    Chart->SetLabels(
+        QStringLiteral("Mode"), QStringLiteral("Mass ratio (%)"),
+        {QStringLiteral("Mass ratio"), QStringLiteral("Cumulative"), QStringLiteral("Required share")});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Summary);
     layout->addWidget(Table, 3);

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace modeshape {
 
 ResultTable::ResultTable(QWidget* parent) : QTableWidget(parent) {
@@ -13,7 +16,7 @@ ResultTable::ResultTable(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     setWordWrap(false);
 }
 
@@ -32,6 +35,29 @@ void ResultTable::SetTable(const Table& table, char decimalSeparator, const Unit
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
+    FitColumns();
+}
+
+void ResultTable::FitColumns() {
+    QHeaderView* header = horizontalHeader();
+    const int n = columnCount();
+    if (n == 0)
+        return;
+    std::vector<int> widths;
+    int content = 0;
+    for (int c = 0; c < n; ++c) {
+        widths.push_back(std::max(sizeHintForColumn(c), header->sectionSizeHint(c)));
+        content += widths.back();
+    }
+    // The width left over shared out evenly: no empty band beside the table.
+    const int extra = std::max(0, viewport()->width() - content);
+    for (int c = 0; c < n; ++c)
+        header->resizeSection(c, widths[static_cast<std::size_t>(c)] + extra / n + (c < extra % n ? 1 : 0));
+}
+
+void ResultTable::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    FitColumns();
 }
 
 void ResultTable::ClearRows() {

@@ -1,4 +1,5 @@
-// The analysis windows' table of results: read-only, copied whole to the clipboard as tab-separated text.
+// The analysis windows' table of results: read-only, its columns filling its width, copied whole to the
+// clipboard as tab-separated text.
 #pragma once
 
 #include "analysis/Table.h"
@@ -29,6 +30,11 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Each column as wide as its texts, and the width left over shared among them.
+    void FitColumns();
 };
 
 } // namespace modeshape

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -27,8 +29,8 @@ namespace modeshape {
 
 namespace {
 
-// The spectrum is drawn up to a quarter beyond the longest period, over 4 s at least, and never beyond
-// the periods a code defines.
+// The spectrum is drawn over every period it defines; one without an end a quarter beyond the longest
+// period, over 4 s at least.
 constexpr double kShortestPlot = 4.0;
 constexpr double kPlotBeyond = 1.25;
 constexpr int kCurvePoints = 400;
@@ -46,7 +48,8 @@ QString FromView(std::string_view text) {
 } // namespace
 
 SpectrumWindow::SpectrumWindow(TForm1& form)
-    : AnalysisWindow(form, "SpectrumWindow", QStringLiteral("Response Spectrum"), "SpectrumCsvDialog") {
+    : AnalysisWindow(form, "SpectrumWindow", QStringLiteral("Response Spectrum"), "SpectrumCsvDialog",
+                     QStringLiteral("Save the Storey Response as CSV")) {
     BaseShear = new QLabel(this);
     BaseShear->setObjectName(QStringLiteral("BaseShear"));
     BaseShear->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -54,27 +57,70 @@ SpectrumWindow::SpectrumWindow(TForm1& form)
     SpectrumPlot->setObjectName(QStringLiteral("SpectrumPlot"));
     ShearPlot = new ShearChart(this);
     ShearPlot->setObjectName(QStringLiteral("ShearPlot"));
+    const QString force = QString::fromStdString(Units()(Quantity::Force));
+    SpectrumPlot->SetLabels(QStringLiteral("Period T (s)"), QStringLiteral("S(T) × scale (g)"),
+                            {QStringLiteral("Design spectrum"), QStringLiteral("Modes")});
+    ShearPlot->SetLabels(QStringLiteral("Storey shear (%1)").arg(force), QStringLiteral("Storey"),
+                         {QStringLiteral("Storey shear")});
+
+    NotApplied =
+        new QLabel(QStringLiteral("Changed since Apply: the figures are for the values last applied. "
+                                  "Press Apply (or Enter) to compute with these."),
+                   this);
+    NotApplied->setObjectName(QStringLiteral("NotApplied"));
+    NotApplied->setWordWrap(true);
+    NotApplied->setStyleSheet(QStringLiteral("QLabel { color: #a05000; }"));
+    NotApplied->setVisible(false);
+    ModeTable = new ResultTable(this);
+    ModeTable->setObjectName(QStringLiteral("ModeTable"));
+    connect(ModeTable, &ResultTable::CopyRequested, this, [this] {
+        ui::Guarded([this] {
+            if (!HasFigures())
+                throw Error(kNoResults);
+            ModeTable->Copy();
+        });
+    });
 
     auto* baseShear = new QHBoxLayout;
-    baseShear->addWidget(new QLabel(QStringLiteral("Base shear:"), this));
+    baseShear->addWidget(new QLabel(
+        QStringLiteral("Base shear (%1):").arg(QString::fromStdString(Units()(Quantity::Force))), this));
     baseShear->addWidget(BaseShear, 1);
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(Table, 3);
+    tables->addWidget(ModeTable, 2);
     auto* charts = new QHBoxLayout;
     charts->addWidget(SpectrumPlot, 3);
     charts->addWidget(ShearPlot, 2);
     auto* results = new QVBoxLayout;
     results->addWidget(Summary);
     results->addLayout(baseShear);
-    results->addWidget(Table, 2);
+    results->addLayout(tables, 2);
     results->addLayout(charts, 2);
     results->addLayout(ButtonRow());
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(MakeParameters());
+    QWidget* parameters = MakeParameters();
+    AlignLabels(parameters);
+    // On a small screen the parameters scroll rather than push the window off it.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ParametersScroller"));
+    scroller->setWidget(parameters);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setMinimumWidth(parameters->sizeHint().width() +
+                              scroller->verticalScrollBar()->sizeHint().width());
+    layout->addWidget(scroller);
     layout->addLayout(results, 1);
     resize(1000, 640);
 
     ui::ConnectGuarded(ApplyButton, &QPushButton::clicked, this, &SpectrumWindow::Apply);
-    for (QLineEdit* field : findChildren<QLineEdit*>())
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
         ui::ConnectGuarded(field, &QLineEdit::returnPressed, this, &SpectrumWindow::Apply);
+        connect(field, &QLineEdit::textEdited, this, [this] { MarkChanged(true); });
+    }
+    for (QComboBox* box : parameters->findChildren<QComboBox*>())
+        connect(box, &QComboBox::activated, this, [this] { MarkChanged(true); });
+    connect(Kind, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(true); });
     ui::ConnectGuarded(BrowseButton, &QPushButton::clicked, this, &SpectrumWindow::BrowseTable);
     // The defaults are valid: the window starts from them.
     applied_.emplace(ReadSetting());
@@ -100,7 +146,8 @@ QWidget* SpectrumWindow::MakeParameters() {
         Pages->addWidget(MakeCodePage(*code));
     Pages->addWidget(MakeTablePage());
     form->addRow(Pages);
-    connect(Kind, &QComboBox::currentIndexChanged, Pages, &QStackedWidget::setCurrentIndex);
+    connect(Kind, &QComboBox::currentIndexChanged, this, &SpectrumWindow::ShowPage);
+    ShowPage(Kind->currentIndex());
 
     const QWidget* gb = Pages->widget(kGb50011);
     Intensity = gb->findChild<QComboBox*>(QStringLiteral("Intensity"));
@@ -133,8 +180,34 @@ QWidget* SpectrumWindow::MakeParameters() {
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setDefault(true);
     form->addRow(ApplyButton);
+    column->addWidget(NotApplied);
     return box;
 }
+
+void SpectrumWindow::ShowPage(int page) {
+    // A stack is as tall as its tallest page unless the hidden pages are left out of its size.
+    for (int i = 0; i < Pages->count(); ++i)
+        Pages->widget(i)->setSizePolicy(i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                        i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    Pages->setCurrentIndex(page);
+    Pages->updateGeometry();
+}
+
+void SpectrumWindow::AlignLabels(QWidget* box) {
+    std::vector<QWidget*> labels;
+    for (const QFormLayout* form : box->findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                label && label->widget())
+                labels.push_back(label->widget());
+    int width = 0;
+    for (const QWidget* label : labels)
+        width = std::max(width, label->sizeHint().width());
+    for (QWidget* label : labels)
+        label->setMinimumWidth(width);
+}
+
+void SpectrumWindow::MarkChanged(bool changed) { NotApplied->setVisible(changed); }
 
 QLineEdit* SpectrumWindow::MakeField(const QString& name, double value, int decimals) {
     auto* field = new QLineEdit(FixedText(value, decimals, Separator()), this);
@@ -205,8 +278,9 @@ QFileDialog* SpectrumWindow::TableDialog() {
     if (!tableDialog_) {
         tableDialog_ =
             ui::MakeFileDialog(this, "SpectrumTableDialog", QFileDialog::AcceptOpen,
-                               {QStringLiteral("Spectrum tables (*.txt *.csv *.dat)"), ui::AllFilesFilter()},
+                               {QStringLiteral("Spectrum tables (*.txt *.csv)"), ui::AllFilesFilter()},
                                QString(), ui::FileDialogKind::ExistingFile);
+        tableDialog_->setWindowTitle(QStringLiteral("Open a Spectrum Table"));
     }
     return tableDialog_;
 }
@@ -278,6 +352,7 @@ void SpectrumWindow::Apply() {
     const ResponseSpectrumResult result = Compute(setting);
     applied_.emplace(std::move(setting));
     ShowResult(result, applied_->spectrum);
+    MarkChanged(false);
 }
 
 void SpectrumWindow::Refresh() {
@@ -291,6 +366,7 @@ void SpectrumWindow::Refresh() {
 void SpectrumWindow::ClearFigures(const QString& why) {
     shown_.reset();
     BaseShear->clear();
+    ModeTable->ClearRows();
     SpectrumPlot->ShowNothing(why);
     ShearPlot->ShowNothing(why);
 }
@@ -304,14 +380,20 @@ void SpectrumWindow::ShowResult(const ResponseSpectrumResult& result, const Spec
     for (int i = 1; i <= result.Storeys; ++i)
         shears << result.Shear[i];
     Table->SetTable(StoreyResponseTable(result), sep);
+    ModeTable->SetTable(SpectrumModeTable(result), sep, Units());
     BaseShear->setText(fixed(result.BaseShear, kForceDecimals));
-    Summary->setText(QStringLiteral("%1 (%2), %3 combination of %4 modes, ζ %5, g %6, scale %7")
-                         .arg(FromView(spectrum.Code()), QString::fromStdString(result.SpectrumDescription),
-                              FromView(CombinationName(result.Options.Combination)))
-                         .arg(result.Modes.size())
-                         .arg(QString::fromStdString(FormatShortest(result.Options.Damping)),
-                              QString::fromStdString(FormatShortest(result.Options.Gravity)),
-                              QString::fromStdString(FormatShortest(result.Options.Scale))));
+    // The spectrum's text form stays in parentheses: it is what the batch tool's --spectrum takes.
+    const auto shortest = [sep](double v) {
+        return QString::fromStdString(FormatShortest(v)).replace(QLatin1Char('.'), QLatin1Char(sep));
+    };
+    const QString acceleration = QString::fromStdString(Units()(Quantity::Acceleration));
+    Summary->setText(
+        QStringLiteral("%1 (%2), %3 combination of %4 modes; damping ratio %5, g = %6 %7, scale factor %8.")
+            .arg(FromView(spectrum.Code()), QString::fromStdString(result.SpectrumDescription),
+                 FromView(CombinationName(result.Options.Combination)))
+            .arg(result.Modes.size())
+            .arg(shortest(result.Options.Damping), shortest(result.Options.Gravity), acceleration,
+                 shortest(result.Options.Scale)));
 
     // The curve as the spectrum gives it, times the scale, and every mode where the analysis read it.
     const double scale = result.Options.Scale;
@@ -321,7 +403,8 @@ void SpectrumWindow::ShowResult(const ResponseSpectrumResult& result, const Spec
         modes.push_back({m.Period, m.SpectralValue * scale});
         longest = std::max(longest, m.Period);
     }
-    const double end = std::min(std::max(kShortestPlot, kPlotBeyond * longest), spectrum.MaxPeriod());
+    const double defined = spectrum.MaxPeriod();
+    const double end = std::isfinite(defined) ? defined : std::max(kShortestPlot, kPlotBeyond * longest);
     QVector<SpectrumChart::Point> curve;
     for (int k = 0; k <= kCurvePoints; ++k) {
         const double period = end * k / kCurvePoints;

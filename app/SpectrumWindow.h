@@ -1,7 +1,8 @@
 // The Response Spectrum window: the user picks a design spectrum and its parameters, the damping ratio,
 // g, a scale factor and the modal combination, and sees the combined storey forces, shears,
-// displacements and drifts of the last calculation, its base shear, the spectrum with the modes'
-// periods on it and the storey shears over the height.
+// displacements and drifts of the last calculation, its base shear, each mode's period, spectral value,
+// acceleration and base shear, the spectrum with the modes' periods on it and the storey shears over the
+// height. A field changed since the last Apply is marked as not applied.
 #pragma once
 
 #include "AnalysisWindow.h"
@@ -65,6 +66,10 @@ public:
     QComboBox* Combination = nullptr;
     QPushButton* ApplyButton = nullptr;
     QLabel* BaseShear = nullptr;
+    // Shown while a field or choice differs from what the figures were computed with.
+    QLabel* NotApplied = nullptr;
+    // One row per mode: T, S(T), S_a and the modal base shear.
+    ResultTable* ModeTable = nullptr;
     SpectrumChart* SpectrumPlot = nullptr;
     ShearChart* ShearPlot = nullptr;
     QFileDialog* TableDialog();
@@ -90,6 +95,12 @@ private:
     Setting ReadSetting() const;
     ResponseSpectrumResult Compute(const Setting& setting) const;
     void ShowResult(const ResponseSpectrumResult& result, const Spectrum& spectrum);
+    // Marks the figures as computed with other values than the fields show (or not).
+    void MarkChanged(bool changed);
+    // Shows only the chosen spectrum's page, so that the other pages leave no gap.
+    void ShowPage(int page);
+    // One width for every label of the form and the pages: a single label column.
+    void AlignLabels(QWidget* box);
 
     std::optional<Setting> applied_;
     std::optional<ResponseSpectrumResult> shown_;

@@ -1,5 +1,7 @@
-// The main window: layout, storey count handling, the Calc command, the mode display, the drawing and its
-// animation, and the menu commands.
+// The main window: its controls, its handlers and what it holds. The parts live in files of their own:
+// the layout and construction (Unit1.cpp), the Calc command and the mode display (Calc.cpp), the drawing
+// and animation (Drawing.cpp), the model and result file commands (ModelFiles.cpp), the desktop
+// integration (Desktop.cpp) and the picture exports (Export.cpp).
 #pragma once
 
 #include "Session.h"
@@ -178,6 +180,11 @@ private:
     // 1, a painter at the screen's resolution above it.
     void Paint(const std::function<void(Canvas&)>& draw);
     void MirrorLines();
+
+    // The status bar panels the Calc command writes into.
+    static constexpr int kPanelStoreys = 1;
+    static constexpr int kPanelFirstPeriod = 3;
+    static constexpr int kPanelRotations = 5;
 
     QFileDialog* openDialog1_ = nullptr;
     QFileDialog* saveDialog1_ = nullptr;

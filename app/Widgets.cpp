@@ -95,6 +95,16 @@ void StringGrid::SetRowCount(int rows) {
             Show(c, r);
 }
 
+void StringGrid::updateGeometries() {
+    // A new row count can move the labels (at the end of the scroll range they are aligned to the bottom
+    // row) without a scroll of the cells; on X11 the labels' view then only repaints its newly exposed
+    // strip and the other labels stay a row off their cells. All of it is painted again.
+    const int offset = verticalHeader()->offset();
+    QTableWidget::updateGeometries();
+    if (verticalHeader()->offset() != offset)
+        verticalHeader()->viewport()->update();
+}
+
 void StringGrid::CommitEdits() {
     QWidget* editor = QApplication::focusWidget();
     if (state() == QAbstractItemView::EditingState && editor && isAncestorOf(editor))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace modeshape {
 
@@ -14,6 +15,7 @@ constexpr double kHeadroom = 1.1; // the largest value ends below the top of the
 constexpr int kCountedTicks = 12; // modes and storeys: each one numbered up to 12 of them
 constexpr double kBarHalfWidth = 0.3;
 constexpr int kNumberedModes = 3; // short periods crowd together; the longer ones carry their numbers
+constexpr int kLabelSpacing = 14; // pixels between numbered modes, so that no two numbers overlap
 
 double Top(double largest) { return largest > 0.0 && std::isfinite(largest) ? largest * kHeadroom : 1.0; }
 
@@ -123,11 +125,18 @@ void DrawSpectrumChart(TextCanvas& canvas, ChartRect rect, const SpectrumCurve& 
     for (const SpectrumPoint& p : data.curve)
         curve.push_back({p.Period, p.Value});
     DrawPolyline(canvas, frame, curve, kBarPen);
+    std::vector<int> numbered; // the pixel columns of the numbered modes
     for (std::size_t j = 0; j < data.modes.size(); ++j) {
         const SpectrumPoint& m = data.modes[j];
         DrawPolyline(canvas, frame, {{m.Period, m.Value}, {m.Period, 0.0}}, kPeriodPen);
+        const int x = frame.Pixel(m.Period, m.Value).x;
+        const bool room = std::all_of(numbered.begin(), numbered.end(),
+                                      [x](int other) { return std::abs(x - other) >= kLabelSpacing; });
+        const bool number = j < kNumberedModes && room;
+        if (number)
+            numbered.push_back(x);
         DrawMarker(canvas, frame, m.Period, m.Value, 3, kChartCurve,
-                   j < kNumberedModes ? std::to_string(j + 1) : std::string());
+                   number ? std::to_string(j + 1) : std::string());
     }
     canvas.ClearClip();
     DrawLegendOf(canvas, frame,

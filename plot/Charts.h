@@ -55,7 +55,8 @@ SpectrumCurve ResponseSpectrumCurve(const Spectrum& spectrum, const ResponseSpec
 // Periods from 0 to the longest along x, values from 0 to a tenth over the largest along y.
 ChartFrame SpectrumFrame(ChartRect rect, const SpectrumCurve& data, const ChartTexts& texts);
 // The curve, and every mode as a dot with a dotted line down to the axis; modes 1 to 3 carry their
-// numbers. Legend: curve, modes. Clears the canvas's clip.
+// numbers, each but where it would crowd a number already drawn. Legend: curve, modes. Clears the
+// canvas's clip.
 void DrawSpectrumChart(TextCanvas& canvas, ChartRect rect, const SpectrumCurve& data,
                        const ChartTexts& texts);
 

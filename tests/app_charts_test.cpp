@@ -1,5 +1,6 @@
 // The chart widgets paint the plot/ charts through a PainterCanvas: the same picture as drawing the chart
 // straight onto an image, with the marks' colours where the chart geometry puts them.
+#include "RecordingCanvas.h"
 #include "app/Charts.h"
 #include "app/PainterCanvas.h"
 
@@ -120,6 +121,22 @@ TEST(AppChartsTest, SpectrumAndShearWidgetsPaintThePlotCharts) {
     const CanvasPoint outside = shearFrame.Pixel(650.0, 3.5);
     EXPECT_EQ(shearDrawn.pixelColor(inside.x, inside.y), ToQColor(kChartTint));
     EXPECT_EQ(shearDrawn.pixelColor(outside.x, outside.y), QColor(Qt::white));
+}
+
+// Issue 25: many short periods together on a code's 6 s axis. Only numbers with room between them are drawn.
+TEST(AppChartsTest, CrowdedPeriodsKeepOnlyTheNumbersThatHaveRoom) {
+    const SpectrumCurve crowded{{{0.0, 0.2}, {0.1, 0.5}, {6.0, 0.05}},
+                                {{1.2, 0.3}, {0.110, 0.5}, {0.105, 0.5}, {0.10, 0.5}, {0.095, 0.5}}};
+    RecordingCanvas canvas(kWidth, kHeight);
+    DrawSpectrumChart(canvas, {0, 0, kWidth, kHeight}, crowded, {"Period T (s)", "S", {}, '.'});
+    std::vector<std::string> numbers;
+    for (const std::string& call : canvas.Calls("text")) // the modes' numbers stand right of their dots
+        for (const char* mode : {" 1", " 2", " 3", " 4"})
+            if (call.find(" start ") != std::string::npos && call.compare(call.size() - 2, 2, mode) == 0)
+                numbers.push_back(mode + 1);
+    // Mode 1 far to the right, mode 2 first of the crowd; 3 would lie a pixel from 2, and 4 is never
+    // numbered.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2"}));
 }
 
 } // namespace

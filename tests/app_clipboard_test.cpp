@@ -4,6 +4,9 @@
 #include "numeric/Error.h"
 
 #include <QClipboard>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 namespace modeshape::test {
@@ -108,6 +111,34 @@ TEST_F(AppClipboardTest, APastedSpreadsheetBlockFillsBothColumnsAndGrowsTheStore
     f.Button2->click();
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(f.PanelText(1), "14");
+}
+
+// Issue 20, item 13: the steps as reported, with the mouse on the scroll bar's end and the cell.
+TEST_F(AppClipboardTest, StoreyLabelsStayBesideTheirRowsAfterAPasteThatAddsStoreys) {
+    TForm1& f = OpenActive();
+    f.SpinEdit1->setValue(13);
+    StringGrid* grid = f.StringGrid1;
+    QTest::qWait(20);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QTest::qWait(20);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(12, 0)).center());
+    Clipboard()->setText("500\t7.0E+05\n450\t6.5E+05");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::qWait(20);
+    ASSERT_TRUE(errors.empty());
+    ASSERT_EQ(f.SpinEdit1->value(), 14);
+    // Each row's label lies level with the row, and what is on the screen is what a fresh paint gives.
+    QHeaderView* labels = grid->verticalHeader();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        EXPECT_EQ(labels->sectionViewportPosition(row), grid->rowViewportPosition(row)) << "row " << row + 1;
+    const QImage screen = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* part : {grid->viewport(), labels->viewport()}) {
+        const QRect where(part->mapTo(&f, QPoint(0, 0)), part->size());
+        EXPECT_EQ(screen.copy(where), part->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_EQ(Cell(grid, 1, 13), "500");
+    EXPECT_EQ(Cell(grid, 1, 14), "450");
 }
 
 TEST_F(AppClipboardTest, ASingleColumnGoesIntoTheCurrentColumn) {

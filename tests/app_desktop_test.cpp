@@ -171,6 +171,24 @@ TEST_F(AppDesktopTest, ControlsCarryTheirLabelsAsAccessibleNames) {
     EXPECT_EQ(AccessibleName(f.GroupBox2), "Result");
 }
 
+// Issue 20, item 14: the label names the list, and the chosen mode is its value and its text.
+TEST_F(AppDesktopTest, TheChosenModeCanBeReadBesideTheModeListsName) {
+    TForm1& f = Open();
+    EXPECT_EQ(f.Label2->buddy(), f.ComboBox1);
+    for (const int index : {0, 3}) {
+        f.ComboBox1->setCurrentIndex(index);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.ComboBox1);
+        ASSERT_NE(list, nullptr);
+        const QString mode = QStringLiteral("mode %1").arg(index + 1);
+        EXPECT_EQ(list->text(QAccessible::Name), "Mode");
+        EXPECT_EQ(list->text(QAccessible::Value), mode);
+        QAccessibleTextInterface* text = list->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), mode.size());
+        EXPECT_EQ(text->text(0, text->characterCount()), mode);
+    }
+}
+
 TEST_F(AppDesktopTest, TheHiddenTextBoxIsOffTheAccessibilityTree) {
     TForm1& f = Open();
     const std::string path = folder / "saved.dat";

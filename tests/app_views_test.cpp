@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "files_support.h"
 
+#include "analysis/Tables.h"
 #include "app/Charts.h"
 #include "app/ModalWindow.h"
 #include "app/ResultTable.h"
@@ -11,10 +12,18 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 namespace modeshape::test {
@@ -450,6 +459,186 @@ TEST_F(AppViewsTest, WindowsUseTheLocaleSeparator) {
     w.ApplyButton->click();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Damping ratio ζ: '0.05' is not a valid floating point value.");
+}
+
+// Issue 25: closing from the keyboard.
+TEST_F(AppViewsTest, EscapeAndCtrlWCloseAnAnalysisWindow) {
+    OpenActive();
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        for (QWidget* w : {static_cast<QWidget*>(&OpenModal()), static_cast<QWidget*>(&OpenSpectrum())}) {
+            SCOPED_TRACE(w->objectName().toStdString() + " " + keys.toString().toStdString());
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(w->isVisible());
+            QTest::keySequence(w, keys);
+            EXPECT_FALSE(w->isVisible());
+        }
+    }
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Issue 25: the analysis windows open from the keyboard, and the menus show the keys.
+TEST_F(AppViewsTest, ModalPropertiesAndResponseSpectrumHaveShortcuts) {
+    TForm1& f = OpenActive();
+    EXPECT_EQ(f.N11->shortcut().toString(QKeySequence::PortableText), "Ctrl+M");
+    EXPECT_EQ(f.N12->shortcut().toString(QKeySequence::PortableText), "Ctrl+Shift+R");
+    QTest::keyClick(&f, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_NE(f.ModalForm(), nullptr);
+    EXPECT_TRUE(f.ModalForm()->isVisible());
+    QApplication::setActiveWindow(&f);
+    QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(f.SpectrumForm(), nullptr);
+    EXPECT_TRUE(f.SpectrumForm()->isVisible());
+}
+
+// Issue 25: each file dialog says what it opens or saves; the table picker offers table files.
+TEST_F(AppViewsTest, EveryFileDialogHasATitleSayingWhatItIsFor) {
+    TForm1& f = Open();
+    SpectrumWindow& spectrum = OpenSpectrum();
+    const std::pair<QFileDialog*, const char*> rows[] = {
+        {f.OpenDialog1(), "Open a Model"},
+        {f.SaveDialog1(), "Save the Model"},
+        {f.SaveDialog2(), "Save the Result"},
+        {f.SaveDialog3(), "Export the Drawing of the Mode"},
+        {f.SaveDialog4(), "Export the Mode Sheet"},
+        {OpenModal().CsvDialog(), "Save the Modal Properties as CSV"},
+        {spectrum.CsvDialog(), "Save the Storey Response as CSV"},
+        {spectrum.TableDialog(), "Open a Spectrum Table"},
+    };
+    for (const auto& [dialog, title] : rows)
+        EXPECT_EQ(dialog->windowTitle(), title) << dialog->objectName().toStdString();
+    EXPECT_EQ(spectrum.TableDialog()->nameFilters(),
+              (QStringList{"Spectrum tables (*.txt *.csv)", "All files (*)"}));
+}
+
+// Issue 20, item 15: the windows fit the screen and stand beside the main window where there is room.
+TEST_F(AppViewsTest, AnalysisWindowsOpenBesideTheMainWindowWithinTheScreen) {
+    const QRect area(0, 0, 1600, 1000);
+    const QRect main(371, 212, 647, 450);
+    const struct {
+        QRect main;
+        QSize size;
+        QRect expected;
+    } rows[] = {
+        {main, {500, 400}, {1018, 212, 500, 400}},                     // right of it
+        {QRect(900, 100, 647, 450), {600, 400}, {300, 100, 600, 400}}, // left of it
+        {main, {1000, 640}, {600, 212, 1000, 640}}, // neither: the wider side, on the screen
+        {main, {1000, 1200}, {600, 0, 1000, 1000}}, // no taller than the screen
+        {main, {2000, 600}, {0, 212, 1600, 600}},   // no wider
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AnalysisWindow::PlaceBeside(row.main, row.size, area), row.expected);
+
+    TForm1& f = Open();
+    for (QWidget* w : {static_cast<QWidget*>(&OpenModal()), static_cast<QWidget*>(&OpenSpectrum())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(f.screen()->availableGeometry().contains(w->frameGeometry()))
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    }
+}
+
+// Issue 20, item 17: figures of other values than the fields show are marked until Apply.
+TEST_F(AppViewsTest, ChangedSpectrumFieldsAreMarkedAsNotAppliedUntilApply) {
+    Open();
+    SpectrumWindow& w = OpenSpectrum();
+    EXPECT_TRUE(w.NotApplied->isHidden());
+    QTest::keyClicks(w.Tg, "5");
+    EXPECT_FALSE(w.NotApplied->isHidden());
+    w.ApplyButton->click();
+    EXPECT_TRUE(w.NotApplied->isHidden());
+    Choose(w.Combination, "SRSS");
+    EXPECT_FALSE(w.NotApplied->isHidden());
+    w.Damping->setText("x");
+    w.ApplyButton->click(); // refused: the figures stay those of CQC
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(w.NotApplied->isHidden());
+    w.Damping->setText("0.05");
+    w.ApplyButton->click();
+    EXPECT_TRUE(w.NotApplied->isHidden());
+    EXPECT_EQ(w.Shown()->Options.Combination, ModalCombination::Srss);
+}
+
+// Issue 25: T, S(T), S_a and the modal base shear of each mode, with their units.
+TEST_F(AppViewsTest, TheSpectrumWindowListsEveryModesSpectralValues) {
+    Open();
+    SpectrumWindow& w = OpenSpectrum();
+    ASSERT_TRUE(w.Shown().has_value());
+    const ResponseSpectrumResult& r = *w.Shown();
+    ASSERT_EQ(w.ModeTable->rowCount(), 12);
+    const QString header = w.ModeTable->TabSeparated().section('\n', 0, 0);
+    EXPECT_TRUE(header.contains("(s)")) << header.toStdString();
+    EXPECT_TRUE(header.contains("(kN)")) << header.toStdString();
+    EXPECT_TRUE(header.contains("(m/s²)")) << header.toStdString();
+    for (int row : {0, 11}) {
+        const ModeResponse& m = r.Modes[static_cast<std::size_t>(row)];
+        EXPECT_EQ(Text(w.ModeTable, row, 0), QString::number(m.Mode));
+        EXPECT_EQ(Text(w.ModeTable, row, 1), FixedText(m.Period, kTimeDecimals, '.'));
+        // S_a is S(T) times the scale (1) and g (9.81).
+        EXPECT_NEAR(m.Acceleration, m.SpectralValue * 9.81, 1e-12);
+    }
+    // The modal base shears, combined by CQC, are not more than their plain sum.
+    double sum = 0.0;
+    for (const ModeResponse& m : r.Modes)
+        sum += m.BaseShear;
+    EXPECT_LE(r.BaseShear, sum);
+    // A failed Calc leaves no row of the old figures.
+    form->StringGrid1->SetCell(1, 1, "x");
+    form->Button2->click();
+    EXPECT_EQ(w.ModeTable->rowCount(), 0);
+}
+
+// Issue 25: the tables take the room the window gives them.
+TEST_F(AppViewsTest, TablesStretchWithTheWindow) {
+    Open();
+    SpectrumWindow& w = OpenSpectrum();
+    ModalWindow& m = OpenModal();
+    for (QWidget* window : {static_cast<QWidget*>(&w), static_cast<QWidget*>(&m)}) {
+        window->resize(window->width() + 200, window->height() + 100);
+        QApplication::processEvents();
+    }
+    for (ResultTable* table : {w.Table, w.ModeTable, m.Table}) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        int columns = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            columns += table->columnWidth(c);
+        EXPECT_GE(columns, table->viewport()->width());
+    }
+}
+
+// Issue 25: one label column; a code's page is as tall as its own rows.
+TEST_F(AppViewsTest, TheParametersFormHasOneLabelColumnAndNoGap) {
+    Open();
+    SpectrumWindow& w = OpenSpectrum();
+    w.resize(1100, 700);
+    QApplication::processEvents();
+    for (int page = 0; page < w.Pages->count(); ++page) {
+        SCOPED_TRACE(page);
+        w.Kind->setCurrentIndex(page);
+        QApplication::processEvents();
+        EXPECT_EQ(w.Pages->sizeHint().height(), w.Pages->currentWidget()->sizeHint().height());
+        std::set<int> lefts;
+        std::set<int> widths;
+        for (QFormLayout* layout : w.findChild<QGroupBox*>("Parameters")->findChildren<QFormLayout*>())
+            for (int row = 0; row < layout->rowCount(); ++row) {
+                const QLayoutItem* label = layout->itemAt(row, QFormLayout::LabelRole);
+                if (!label || !label->widget() || !label->widget()->isVisibleTo(&w))
+                    continue;
+                lefts.insert(label->widget()->mapTo(&w, QPoint(0, 0)).x());
+                widths.insert(label->widget()->width());
+            }
+        EXPECT_EQ(lefts.size(), 1u);
+        EXPECT_EQ(widths.size(), 1u);
+    }
+}
+
+// Issue 25: the period axis covers GB 50011's whole range, to 6 s; the summary is in words.
+TEST_F(AppViewsTest, TheSpectrumCoversTheCodesPeriodsAndTheSummaryUsesTheLocalesSeparator) {
+    ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
+    Open();
+    SpectrumWindow& w = OpenSpectrum();
+    const QRectF area = w.SpectrumPlot->PlotArea();
+    EXPECT_NEAR(w.SpectrumPlot->Map(6.0, 0.0).x(), area.right(), 1.0);
+    EXPECT_TRUE(w.Summary->text().contains("damping ratio 0,05, g = 9,81 m/s², scale factor 1."))
+        << w.Summary->text().toStdString();
 }
 
 } // namespace

@@ -7,15 +7,23 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #ifndef MODESHAPE_EXECUTABLE
 #error "MODESHAPE_EXECUTABLE must name the program under test"
 #endif
+
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace {
 
@@ -253,6 +261,113 @@ TEST_F(SmokeTest, ABadModelOnTheCommandLineGivesTheErrorBoxAfterTheWindow) {
     QFile::remove(bad);
 }
 
+// Issue 20, item 14: the mode list as a screen reader asks for it over AT-SPI, on a session bus of the
+// test's own.
+class AccessibilityBusTest : public SmokeTest {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"dbus-daemon", "gdbus"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " missing";
+        SmokeTest::SetUp();
+        bus_.setProgram(QStringLiteral("dbus-daemon"));
+        bus_.setArguments(
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        bus_.start();
+        ASSERT_TRUE(bus_.waitForStarted(kPatience));
+        QByteArray address;
+        for (const QDeadlineTimer deadline(kPatience); !address.contains('\n') && !deadline.hasExpired();) {
+            bus_.waitForReadyRead(100);
+            address += bus_.readAllStandardOutput();
+        }
+        address_ = QString::fromLatin1(address.trimmed());
+        ASSERT_FALSE(address_.isEmpty());
+    }
+    void TearDown() override {
+        SmokeTest::TearDown();
+        if (bus_.state() != QProcess::NotRunning) {
+            bus_.terminate();
+            bus_.waitForFinished(5000);
+        }
+    }
+
+    // gdbus's answer to a method call on the accessibility bus (or the session bus, with an empty bus).
+    QString Call(const QString& bus, const QString& dest, const QString& path, const QString& method,
+                 const QStringList& args = {}) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        p.setProcessEnvironment(env);
+        const QStringList where = bus.isEmpty() ? QStringList{QStringLiteral("--session")}
+                                                : QStringList{QStringLiteral("--address"), bus};
+        p.start(QStringLiteral("gdbus"),
+                QStringList{QStringLiteral("call")} + where +
+                    QStringList{QStringLiteral("--dest"), dest, QStringLiteral("--object-path"), path,
+                                QStringLiteral("--method"), method} +
+                    args);
+        p.waitForFinished(kPatience);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    QProcess bus_;
+    QString address_;
+};
+
+TEST_F(AccessibilityBusTest, AScreenReaderHearsTheModeListsLabelAndItsChosenMode) {
+    StartProgram({}, {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + address_,
+                      QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")});
+    ASSERT_FALSE(WaitForWindow(kCaption).isEmpty());
+    const QString reply = Call({}, QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                               QStringLiteral("org.a11y.Bus.GetAddress"));
+    const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    const QString a11y = quoted.match(reply).captured(1);
+    if (a11y.isEmpty())
+        GTEST_SKIP() << "no accessibility bus (at-spi2-core missing?): " << reply.toStdString();
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible.");
+    const QRegularExpression names(QStringLiteral("'(:[0-9.]+)'"));
+    const QRegularExpression child(QStringLiteral("\\('([^']*)', (?:objectpath )?'([^']*)'\\)"));
+    // Every object of every program on the bus, until the combo box (AT-SPI role 11) named "Mode".
+    QString combo;
+    QString owner;
+    for (int attempt = 0; attempt < 50 && combo.isEmpty(); ++attempt) {
+        auto it = names.globalMatch(Call(a11y, QStringLiteral("org.freedesktop.DBus"),
+                                         QStringLiteral("/org/freedesktop/DBus"),
+                                         QStringLiteral("org.freedesktop.DBus.ListNames")));
+        while (it.hasNext() && combo.isEmpty()) {
+            const QString app = it.next().captured(1);
+            QStringList todo{QStringLiteral("/org/a11y/atspi/accessible/root")};
+            QSet<QString> seen(todo.begin(), todo.end());
+            while (!todo.isEmpty() && combo.isEmpty() && seen.size() < 400) {
+                const QString path = todo.takeLast();
+                if (Call(a11y, app, path, accessible + QStringLiteral("GetRole")) ==
+                    QStringLiteral("(uint32 11,)")) {
+                    combo = path;
+                    owner = app;
+                    break;
+                }
+                auto kids =
+                    child.globalMatch(Call(a11y, app, path, accessible + QStringLiteral("GetChildren")));
+                while (kids.hasNext()) {
+                    const QString next = kids.next().captured(2);
+                    if (!seen.contains(next)) {
+                        seen.insert(next);
+                        todo << next;
+                    }
+                }
+            }
+        }
+        if (combo.isEmpty())
+            QThread::msleep(200);
+    }
+    ASSERT_FALSE(combo.isEmpty()) << "no combo box on the accessibility bus";
+    EXPECT_EQ(Call(a11y, owner, combo, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                   {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")}),
+              QStringLiteral("(<'Mode'>,)"));
+    EXPECT_EQ(Call(a11y, owner, combo, QStringLiteral("org.a11y.atspi.Text.GetText"),
+                   {QStringLiteral("0"), QStringLiteral("100")}),
+              QStringLiteral("('mode 1',)"));
+}
+
 // The command line, without a display.
 QProcess& RunOffscreen(QProcess& p, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -277,6 +392,28 @@ TEST(CommandLineTest, VersionHelpAndTooManyFiles) {
     RunOffscreen(two, {QStringLiteral("a.dat"), QStringLiteral("b.dat")});
     EXPECT_EQ(two.exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(two.readAllStandardError()).contains(QStringLiteral("at most one")));
+}
+
+// Issue 20, item 16: on a server, with no display of any kind.
+TEST(CommandLineTest, VersionAndHelpNeedNoDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const struct {
+        QString option;
+        QString shows;
+    } rows[] = {{QStringLiteral("--version"), QStringLiteral("modeshape " MODESHAPE_VERSION)},
+                {QStringLiteral("--help"), QStringLiteral("[MODEL.dat]")}};
+    for (const auto& row : rows) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MODESHAPE_EXECUTABLE), {row.option});
+        ASSERT_TRUE(p.waitForFinished(30000)) << row.option.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << row.option.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << row.option.toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(row.shows))
+            << row.option.toStdString();
+    }
 }
 
 } // namespace
