@@ -4,6 +4,7 @@
 #include "UiSeam.h"
 #include "Unit1.h"
 #include "analysis/ModalProperties.h"
+#include "analysis/Units.h"
 #include "files/AtomicSave.h"
 #include "numeric/Conversions.h"
 
@@ -20,36 +21,6 @@ namespace modeshape {
 
 const char* const kNoCurrentResults = "No current results: the last Calc did not complete.";
 
-namespace {
-
-// The program's units are tonnes, kilonewtons and metres until the building names others.
-std::string TonneKilonewtonMetre(Quantity quantity) {
-    switch (quantity) {
-    case Quantity::Time:
-        return "s";
-    case Quantity::Frequency:
-        return "Hz";
-    case Quantity::CircularFrequency:
-        return "rad/s";
-    case Quantity::Mass:
-        return "t";
-    case Quantity::Force:
-        return "kN";
-    case Quantity::Length:
-        return "m";
-    case Quantity::Acceleration:
-        return "m/s²";
-    case Quantity::GravityRatio:
-        return "g";
-    case Quantity::None:
-    case Quantity::Count:
-    case Quantity::Ratio:
-        break;
-    }
-    return {};
-}
-
-} // namespace
 
 AnalysisWindow::AnalysisWindow(TForm1& form, const char* name, const QString& title,
                                const char* csvDialogName, const QString& csvTitle)
@@ -92,7 +63,11 @@ void AnalysisWindow::Follow() {
 
 char AnalysisWindow::Separator() const { return form_.DecimalSeparator(); }
 
-UnitLookup AnalysisWindow::Units() const { return TonneKilonewtonMetre; }
+UnitLookup AnalysisWindow::Units() const {
+    // The units of the building the results are of; before any results, those of a new building.
+    const Building* building = form_.Study().ResultBuilding();
+    return UnitLookupFor(building ? building->Units() : Building().Units());
+}
 
 QRect AnalysisWindow::PlaceBeside(const QRect& main, QSize size, const QRect& area) {
     size = size.boundedTo(area.size());

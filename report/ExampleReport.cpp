@@ -1,8 +1,7 @@
 #include "ExampleReport.h"
 
-#include "analysis/Units.h"
-
 #include "analysis/AnalysisState.h"
+#include "analysis/Units.h"
 
 namespace modeshape {
 
