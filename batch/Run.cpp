@@ -1,0 +1,235 @@
+#include "Run.h"
+
+#include "Help.h"
+#include "Json.h"
+#include "LineReader.h"
+#include "OrderedRun.h"
+#include "OutputClash.h"
+#include "Results.h"
+#include "files/AtomicSave.h"
+#include "files/FileMessages.h"
+#include "files/FilePaths.h"
+#include "files/ModelFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace modeshape::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Messages arising in a run, one "LABEL: message" line each, made safe for the terminal.
+void AddMessage(std::string& messages, const std::string& label, const std::string& message) {
+    messages += EscapeControls(label + ": " + message);
+    messages += '\n';
+}
+
+// The message of an error, naming the storey and column of the value it is about.
+std::string MessageOf(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e); error != nullptr && error->Cell()) {
+        const CellLocation cell = *error->Cell();
+        return "storey " + std::to_string(cell.row) + ", " + std::string(ColumnName(cell.column)) + ": " +
+               e.what();
+    }
+    return e.what();
+}
+
+AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
+                              const std::string& label, bool modal, const SpectrumRequest* spectrum) {
+    CalcHooks hooks;
+    hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
+    AnalysisRequest request;
+    request.Modal = modal;
+    request.Spectrum = modal ? spectrum : nullptr;
+    return Analyze(ReadBuilding(model, decimalSeparator), request, hooks);
+}
+
+} // namespace
+
+Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
+         std::ostream& err, const BatchEnvironment& environment)
+    : options_(options), spectrum_(spectrum), modal_(options.json || options.csv || options.jsonl), in_(in),
+      out_(out), err_(err), separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
+      jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
+      progress_(err, environment.progress, environment.clock) {}
+
+int Run::Files() {
+    std::vector<std::vector<Target>> targets;
+    targets.reserve(options_.models.size());
+    for (const auto& model : options_.models)
+        targets.push_back(TargetsFor(model, options_));
+    if (const std::string clash = OutputClash(options_.models, targets, options_.output.has_value(), jobs_);
+        !clash.empty())
+        return UsageError(err_, clash);
+    if (options_.plot) {
+        std::error_code ec;
+        fs::create_directories(*options_.plot, ec);
+        if (ec || !fs::is_directory(*options_.plot))
+            return UsageError(err_, "--plot: cannot make the folder " + FullPath(*options_.plot) +
+                                        (ec ? ": " + ec.message() : ": a file of that name exists"));
+    }
+
+    std::size_t nextModel = 0;
+    RunInOrder<std::size_t>(
+        jobs_, Window(),
+        [&]() -> std::optional<std::size_t> {
+            if (nextModel == options_.models.size())
+                return std::nullopt;
+            return nextModel++;
+        },
+        [&](std::size_t m) { return RunModel(options_.models[m], targets[m]); },
+        [&](Outcome& outcome) { Emit(outcome); });
+    return Finish();
+}
+
+int Run::JsonLines() {
+    std::ifstream file;
+    std::istream* input = &in_;
+    const std::string& source = *options_.jsonl;
+    if (source != "-") {
+        // Streamed, not read whole as model files are: a study may be larger than the memory. A
+        // pipe is welcome; a folder would open and then fail to read.
+        struct stat st {};
+        int error = ::stat(source.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        if (error == 0) {
+            file.open(source, std::ios::binary);
+            error = file ? 0 : errno;
+        }
+        if (error != 0) {
+            err_ << EscapeControls(source + ": " + CannotOpenMessage(source, error)) << '\n';
+            return kBatchModelFailed;
+        }
+        input = &file;
+    }
+
+    struct Line {
+        std::size_t number;
+        std::string text;
+        bool tooLong;
+    };
+    std::size_t lineNumber = 0;
+    RunInOrder<Line>(
+        jobs_, Window(),
+        [&]() -> std::optional<Line> {
+            Line line{0, {}, false};
+            while (!stopped_ && ReadLine(*input, line.text, line.tooLong)) {
+                line.number = ++lineNumber;
+                if (line.tooLong || line.text.find_first_not_of(" \t\r") != std::string::npos)
+                    return line;
+            }
+            return std::nullopt;
+        },
+        [&](Line& line) { return RunJsonLine(line.number, line.text, line.tooLong); },
+        [&](Outcome& outcome) { Emit(outcome); });
+    if (input->bad()) {
+        err_ << EscapeControls(source + ": Cannot read line " + std::to_string(lineNumber + 1)) << '\n';
+        failed_ = true;
+    }
+    return Finish();
+}
+
+Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& targets) {
+    Outcome outcome;
+    outcome.label = model;
+    try {
+        LineList lines;
+        const ModelTexts texts = LoadModel(model, lines);
+        const AnalysisResult results =
+            CalculateModel(texts, separator_, outcome.messages, model, modal_, spectrum_);
+        // Every text is made before the first is saved: a failed calculation writes nothing.
+        std::vector<std::string> files;
+        for (const Target& target : targets)
+            files.push_back(FormatText(target, results, separator_));
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            if (targets[t].path == "-")
+                outcome.output += files[t];
+            else if (targets[t].existed || !SaveNewFileAtomically(targets[t].path, files[t], &durability_))
+                SaveFileAtomically(targets[t].path, files[t], &durability_);
+        }
+    } catch (const std::exception& e) {
+        AddMessage(outcome.messages, model, MessageOf(e));
+        outcome.failed = true;
+    }
+    return outcome;
+}
+
+Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool tooLong) {
+    Outcome outcome;
+    std::optional<std::string> name;
+    const auto label = [&] {
+        return name ? *name + " (line " + std::to_string(number) + ")" : "line " + std::to_string(number);
+    };
+    try {
+        if (tooLong)
+            throw Error("the line is longer than " + std::to_string(kMaxJsonLine) + " bytes");
+        const JsonModel model = ReadJsonModel(text, separator_, name);
+        outcome.label = label();
+        const AnalysisResult results =
+            CalculateModel(model.texts, separator_, outcome.messages, outcome.label, true, spectrum_);
+        nlohmann::ordered_json line;
+        line["name"] = *model.name;
+        line.update(ResultJson(results));
+        outcome.output = DumpJson(line) + "\n";
+    } catch (const std::exception& e) {
+        outcome.label = label();
+        const std::string message = MessageOf(e);
+        AddMessage(outcome.messages, outcome.label, message);
+        nlohmann::ordered_json line;
+        line["name"] = name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json();
+        line["line"] = number;
+        line["error"] = message;
+        outcome.output = DumpJson(line) + "\n";
+        outcome.failed = true;
+    }
+    return outcome;
+}
+
+void Run::Emit(Outcome& outcome) {
+    if (!outcome.messages.empty()) {
+        progress_.Hide();
+        err_ << outcome.messages << std::flush;
+    }
+    if (!outcome.output.empty() && !stopped_) {
+        out_ << outcome.output;
+        // Each result of "-o -" is complete on standard output when its model is done; JSON lines
+        // stream through the stream's buffer.
+        if (!options_.jsonl)
+            out_.flush();
+        if (!out_) {
+            progress_.Hide();
+            err_ << EscapeControls(outcome.label + ": Cannot write the results to standard output") << '\n';
+            outcome.failed = true;
+            // Nothing written after a failed write could be trusted to follow the earlier lines.
+            stopped_ = options_.jsonl.has_value();
+        }
+    }
+    failed_ = failed_ || outcome.failed;
+    progress_.Done(++done_);
+}
+
+int Run::Finish() {
+    progress_.Hide();
+    out_.flush();
+    if (!out_ && !stopped_ && options_.jsonl) {
+        err_ << kProgram << ": Cannot write the results to standard output\n";
+        failed_ = true;
+    }
+    try {
+        durability_.SyncAll();
+    } catch (const std::exception& e) {
+        err_ << EscapeControls(std::string(kProgram) + ": " + e.what()) << '\n';
+        failed_ = true;
+    }
+    return failed_ ? kBatchModelFailed : kBatchOk;
+}
+
+} // namespace modeshape::batch
