@@ -19,6 +19,10 @@ struct BatchEnvironment {
     int cores = 1;               // the default of -j
     bool progress = false;       // whether standard error is a terminal that shows the progress line
     Progress::Clock clock = std::chrono::steady_clock::now;
+    // The descriptors behind the `in` and `out` of RunBatch, -1 when they have none: a run never reads
+    // a file that standard output is.
+    int standardInput = -1;
+    int standardOutput = -1;
 };
 
 // args excludes the program name. --jsonl - reads `in`; results for "-o -" and --jsonl go to `out`,

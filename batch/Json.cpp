@@ -1,4 +1,5 @@
 #include "Json.h"
+#include "Utf8.h"
 #include "analysis/Building.h"
 
 #include "analysis/AnalysisState.h"
@@ -160,6 +161,11 @@ private:
     std::string key_;
 };
 
+// A text that is not UTF-8 (a file name can be any bytes) has U+FFFD for each bad byte: JSON is UTF-8.
+std::string JsonString(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, std::string& out) {
     const bool wrap = depth < wrapDepth;
     const auto lineBreak = [&](int level) {
@@ -177,7 +183,7 @@ void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, st
                 out += wrap ? "," : ", ";
             first = false;
             lineBreak(depth + 1);
-            out += json(key).dump();
+            out += JsonString(key);
             out += ": ";
             DumpValue(member, depth + 1, wrapDepth, out);
         }
@@ -205,6 +211,9 @@ void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, st
         out += JsonNumber(value.get<double>());
         break;
     }
+    case json::value_t::string:
+        out += JsonString(value.get_ref<const std::string&>());
+        break;
     default:
         out += value.dump();
     }
@@ -219,6 +228,13 @@ std::string JsonNumber(double value) {
 }
 
 JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name) {
+    name.reset();
+    // The parser would take a NUL for the end of the line, and a text that is not UTF-8 could not be
+    // written back.
+    if (const auto nul = line.find('\0'); nul != std::string_view::npos)
+        throw Error("the line holds a NUL byte (byte " + std::to_string(nul + 1) + ")");
+    if (const auto bad = InvalidUtf8At(line); bad != std::string_view::npos)
+        throw Error("the line is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
     ModelReader reader(decimalSeparator);
     const bool parsed = json::sax_parse(line, &reader);
     name = reader.name;

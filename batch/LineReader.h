@@ -13,7 +13,10 @@ namespace modeshape::batch {
 // of a model file.
 inline constexpr std::size_t kMaxJsonLine = kMaxFileBytes;
 
-// Reads one line of at most kMaxJsonLine bytes; `tooLong` tells that more followed and were skipped.
-bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
+// Reads one line of at most kMaxJsonLine bytes, ended by LF, CR LF or a lone CR (as in a model file);
+// `tooLong` tells that more followed and were skipped. Returns false at the end of the input and when
+// it cannot be read: that sets the stream's badbit and `readError` to the system's error number (0 when
+// none is known), also when the stream's buffer throws.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong, int& readError);
 
 } // namespace modeshape::batch

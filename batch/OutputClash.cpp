@@ -118,16 +118,28 @@ RunIdentities IdentitiesOf(const std::vector<std::string>& models,
 
 } // namespace
 
-// Two models writing one file, or a result replacing a model: the command-line error, or "". Notes in
-// every target whether its file exists.
 std::string OutputClash(const std::vector<std::string>& models, std::vector<std::vector<Target>>& targets,
-                        bool namedOutput, int threads) {
+                        const std::vector<InputFile>& others, bool namedOutput, int threads) {
     const RunIdentities ids = IdentitiesOf(models, targets, threads);
+    // What the run reads: its models, then the other files, each by its role and name.
+    std::vector<std::pair<const char*, const std::string*>> read;
+    read.reserve(models.size() + others.size());
     std::unordered_map<FileIdentity, std::size_t, FileIdentityHash> inputs;
-    inputs.reserve(models.size());
-    for (std::size_t m = 0; m < models.size(); ++m)
-        if (!inputs.emplace(ids.models[m], m).second)
+    inputs.reserve(models.size() + others.size());
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        if (!inputs.emplace(ids.models[m], read.size()).second)
             return models[m] + " is given more than once";
+        read.emplace_back("the model", &models[m]);
+    }
+    FileIdentities identities;
+    for (const InputFile& other : others) {
+        inputs.emplace(identities.Of(other.path), read.size());
+        read.emplace_back(other.role, &other.path);
+    }
+    const auto replaced = [&](std::size_t input) {
+        return std::string(read[input].first) + " " + *read[input].second;
+    };
+
     std::unordered_map<FileIdentity, std::pair<std::size_t, const std::string*>, FileIdentityHash> outputs;
     outputs.reserve(models.size());
     for (std::size_t m = 0; m < models.size(); ++m)
@@ -139,14 +151,30 @@ std::string OutputClash(const std::vector<std::string>& models, std::vector<std:
             targets[m][t].existed = identity.exists;
             if (const auto input = inputs.find(identity); input != inputs.end()) {
                 if (namedOutput)
-                    return "-o " + target.path + " would replace the model " + models[input->second];
-                return "the results of " + models[m] + " (" + target.path + ") would replace the model " +
-                       models[input->second];
+                    return "-o " + target.path + " would replace " + replaced(input->second);
+                return "the results of " + models[m] + " (" + target.path + ") would replace " +
+                       replaced(input->second);
             }
             if (const auto [other, added] = outputs.emplace(identity, std::pair{m, &target.path}); !added)
                 return models[other->second.first] + " and " + models[m] + " would both write " +
                        *other->second.second;
         }
+    return {};
+}
+
+std::string StandardOutputClash(int standardOutput, const std::vector<InputFile>& inputs) {
+    struct stat out {};
+    // A terminal, a pipe or /dev/null is never read back.
+    if (standardOutput < 0 || ::fstat(standardOutput, &out) != 0 || !S_ISREG(out.st_mode))
+        return {};
+    for (const InputFile& input : inputs) {
+        struct stat in {};
+        if ((input.descriptor >= 0 ? ::fstat(input.descriptor, &in) : ::stat(input.path.c_str(), &in)) == 0 &&
+            in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return "standard output is " + std::string(input.role) + " " +
+                   (input.descriptor >= 0 ? std::string("(standard input)") : input.path) +
+                   ": the run would read what it writes";
+    }
     return {};
 }
 

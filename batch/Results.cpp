@@ -60,6 +60,8 @@ std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) 
     } else if (spectrumDamping) {
         settings.Damping = *spectrumDamping;
     }
+    // Out of range is a command-line error before any model, not the same error for every model.
+    CheckResponseSpectrumOptions(settings);
     Spectrum spectrum = MakeSpectrum(choice, ReadSpectrumTableFile);
     return SpectrumRequest{std::move(spectrum), settings};
 }

@@ -6,6 +6,7 @@
 #include "OrderedRun.h"
 #include "OutputClash.h"
 #include "Results.h"
+#include "analysis/SpectrumText.h"
 #include "files/AtomicSave.h"
 #include "files/FileMessages.h"
 #include "files/FilePaths.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <variant>
 
 #include <sys/stat.h>
 
@@ -53,6 +55,16 @@ AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, st
     return Analyze(ReadBuilding(model, decimalSeparator), request, hooks);
 }
 
+// The spectrum table the run reads, if any: a file nothing may write.
+std::vector<InputFile> TableInput(const BatchOptions& options) {
+    if (!options.spectrum)
+        return {};
+    const SpectrumChoice choice = ParseSpectrumChoice(*options.spectrum);
+    if (const auto* table = std::get_if<SpectrumTableFile>(&choice))
+        return {{"the spectrum table", table->Path}};
+    return {};
+}
+
 } // namespace
 
 Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
@@ -60,16 +72,25 @@ Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istr
     : options_(options), spectrum_(spectrum), modal_(options.json || options.csv || options.jsonl), in_(in),
       out_(out), err_(err), separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
       jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
-      progress_(err, environment.progress, environment.clock) {}
+      progress_(err, environment.progress, environment.clock), standardInput_(environment.standardInput),
+      standardOutput_(environment.standardOutput) {}
 
 int Run::Files() {
     std::vector<std::vector<Target>> targets;
     targets.reserve(options_.models.size());
     for (const auto& model : options_.models)
         targets.push_back(TargetsFor(model, options_));
-    if (const std::string clash = OutputClash(options_.models, targets, options_.output.has_value(), jobs_);
+    const std::vector<InputFile> others = TableInput(options_);
+    if (const std::string clash =
+            OutputClash(options_.models, targets, others, options_.output.has_value(), jobs_);
         !clash.empty())
         return UsageError(err_, clash);
+    if (options_.output == "-") {
+        std::vector<InputFile> inputs = others;
+        inputs.push_back({"the model", options_.models.front()});
+        if (const std::string clash = StandardOutputClash(standardOutput_, inputs); !clash.empty())
+            return UsageError(err_, clash);
+    }
     if (options_.plot) {
         std::error_code ec;
         fs::create_directories(*options_.plot, ec);
@@ -95,6 +116,10 @@ int Run::JsonLines() {
     std::ifstream file;
     std::istream* input = &in_;
     const std::string& source = *options_.jsonl;
+    std::vector<InputFile> inputs = TableInput(options_);
+    inputs.push_back({"the JSON Lines input", source, source == "-" ? standardInput_ : -1});
+    if (const std::string clash = StandardOutputClash(standardOutput_, inputs); !clash.empty())
+        return UsageError(err_, clash);
     if (source != "-") {
         // Streamed, not read whole as model files are: a study may be larger than the memory. A
         // pipe is welcome; a folder would open and then fail to read.
@@ -117,11 +142,12 @@ int Run::JsonLines() {
         bool tooLong;
     };
     std::size_t lineNumber = 0;
+    int readError = 0;
     RunInOrder<Line>(
         jobs_, Window(),
         [&]() -> std::optional<Line> {
             Line line{0, {}, false};
-            while (!stopped_ && ReadLine(*input, line.text, line.tooLong)) {
+            while (!stopped_ && ReadLine(*input, line.text, line.tooLong, readError)) {
                 line.number = ++lineNumber;
                 if (line.tooLong || line.text.find_first_not_of(" \t\r") != std::string::npos)
                     return line;
@@ -131,7 +157,9 @@ int Run::JsonLines() {
         [&](Line& line) { return RunJsonLine(line.number, line.text, line.tooLong); },
         [&](Outcome& outcome) { Emit(outcome); });
     if (input->bad()) {
-        err_ << EscapeControls(source + ": Cannot read line " + std::to_string(lineNumber + 1)) << '\n';
+        err_ << EscapeControls(source + ": Cannot read line " + std::to_string(lineNumber + 1) +
+                               (readError != 0 ? ". " + SystemDescription(readError) : std::string()))
+             << '\n';
         failed_ = true;
     }
     return Finish();
@@ -142,7 +170,7 @@ Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& 
     outcome.label = model;
     try {
         LineList lines;
-        const ModelTexts texts = LoadModel(model, lines);
+        const ModelTexts texts = LoadModel(model, lines, NulByte::Refused);
         const AnalysisResult results =
             CalculateModel(texts, separator_, outcome.messages, model, modal_, spectrum_);
         // Every text is made before the first is saved: a failed calculation writes nothing.

@@ -54,6 +54,7 @@ private:
     std::size_t done_ = 0;
     bool failed_ = false;
     bool stopped_ = false;
+    const int standardInput_, standardOutput_;
 };
 
 } // namespace modeshape::batch

@@ -3,7 +3,9 @@
 
 #include <clocale>
 #include <csignal>
+#include <exception>
 #include <iostream>
+#include <string>
 
 #include <unistd.h>
 
@@ -20,6 +22,16 @@ int main(int argc, char** argv) {
     environment.decimalSeparator = modeshape::UserDecimalSeparator();
     environment.cores = modeshape::CoreCount();
     environment.progress = ::isatty(STDERR_FILENO) == 1;
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return modeshape::RunBatch(args, std::cin, std::cout, std::cerr, environment);
+    environment.standardInput = STDIN_FILENO;
+    environment.standardOutput = STDOUT_FILENO;
+    // The last resort: no input may end the run with an uncaught exception and an abort.
+    try {
+        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return modeshape::RunBatch(args, std::cin, std::cout, std::cerr, environment);
+    } catch (const std::exception& e) {
+        std::cerr << modeshape::EscapeControls(std::string("modeshape-batch: ") + e.what()) << std::endl;
+    } catch (...) {
+        std::cerr << "modeshape-batch: an unexpected error ended the run" << std::endl;
+    }
+    return modeshape::kBatchModelFailed;
 }

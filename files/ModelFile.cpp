@@ -66,6 +66,11 @@ std::string LongLineMessage(int line, std::size_t length, const std::string& pat
            " characters; a line holds at most " + std::to_string(LineList::kMaxLineLength);
 }
 
+std::string NulByteMessage(int line, const std::string& path) {
+    return "Line " + std::to_string(line) + " of the model file" +
+           (path.empty() ? std::string() : " \"" + FullPath(path) + "\"") + " holds a NUL byte";
+}
+
 ModelTexts ReadModel(const LineList& lines, const std::string& path) {
     if (lines.Count() > 0)
         CheckLength(lines, 0, path);
@@ -90,8 +95,16 @@ std::string ReadModelFileBytes(const std::string& path) {
                          "a model file holds at most " + std::to_string(2 * MaxStoreys + 1) + " lines");
 }
 
-ModelTexts LoadModel(const std::string& path, LineList& lines) {
-    lines.LoadFromFile(path);
+ModelTexts LoadModel(const std::string& path, LineList& lines, NulByte nul) {
+    if (nul == NulByte::EndsText) {
+        lines.LoadFromFile(path);
+    } else {
+        lines.Clear();
+        const std::string bytes = ReadModelFileBytes(path);
+        if (const auto at = bytes.find('\0'); at != std::string::npos)
+            throw Error(NulByteMessage(LineList::LineNumberAt(bytes, at), path));
+        lines.LoadFromText(bytes);
+    }
     return ReadModel(lines, path);
 }
 
