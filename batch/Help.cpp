@@ -64,7 +64,8 @@ Options:
                 {"name": "...", "mass": [...], "stiffness": [...]}
               storey 1 first, every value a number or a text as in a model file; write one JSON
               result a line to standard output, in the order of the input, the model's "name" first;
-              a line that fails gives {"name": ..., "line": N, "error": "..."} and the run goes on
+              a line that fails (also one with a NUL byte or bytes that are not UTF-8) gives
+              {"name": ..., "line": N, "error": "..."} and the run goes on
   --decimal-separator C
               read and write the models' numbers with C ('.' or ',') instead of the locale's separator
   -h, --help  show this text and exit
@@ -74,8 +75,9 @@ Options:
 Errors and solver warnings go to standard error as "MODEL: message", an error in a value naming its
 storey and column ("MODEL: storey 3, stiffness: ..."), with control characters written as \t, \x1b and
 the like. A model that fails gets no result file (an older one is left as it is); the other models are
-still calculated. Two models with the same result file, or a result file that is one of the models,
-are a command-line error, found before anything is written. Results get their names only when
+still calculated. Two models with the same result file, a result file that is one of the models or the
+spectrum table, and standard output that is a file the run reads are a command-line error, found before
+anything is written. A NUL byte in a model file is an error of that model naming its line. Results get their names only when
 complete and are made durable together before the program ends. On a terminal, a line on standard
 error shows the progress of a run that takes longer than a second.
 
