@@ -46,12 +46,13 @@ std::string MessageOf(const std::exception& e) {
 }
 
 AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
-                              const std::string& label, bool modal, const SpectrumRequest* spectrum) {
+                              const std::string& label, const SpectrumRequest* spectrum) {
     CalcHooks hooks;
     hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
     AnalysisRequest request;
-    request.Modal = modal;
-    request.Spectrum = modal ? spectrum : nullptr;
+    // Whatever the formats, so that a model whose modal properties fail fails in every format alike.
+    request.Modal = true;
+    request.Spectrum = spectrum;
     return Analyze(ReadBuilding(model, decimalSeparator), request, hooks);
 }
 
@@ -69,8 +70,8 @@ std::vector<InputFile> TableInput(const BatchOptions& options) {
 
 Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
          std::ostream& err, const BatchEnvironment& environment)
-    : options_(options), spectrum_(spectrum), modal_(options.json || options.csv || options.jsonl), in_(in),
-      out_(out), err_(err), separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
+    : options_(options), spectrum_(spectrum), in_(in), out_(out), err_(err),
+      separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
       jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
       progress_(err, environment.progress, environment.clock), standardInput_(environment.standardInput),
       standardOutput_(environment.standardOutput) {}
@@ -171,8 +172,7 @@ Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& 
     try {
         LineList lines;
         const ModelTexts texts = LoadModel(model, lines, NulByte::Refused);
-        const AnalysisResult results =
-            CalculateModel(texts, separator_, outcome.messages, model, modal_, spectrum_);
+        const AnalysisResult results = CalculateModel(texts, separator_, outcome.messages, model, spectrum_);
         // Every text is made before the first is saved: a failed calculation writes nothing.
         std::vector<std::string> files;
         for (const Target& target : targets)
@@ -202,7 +202,7 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
         const JsonModel model = ReadJsonModel(text, separator_, name);
         outcome.label = label();
         const AnalysisResult results =
-            CalculateModel(model.texts, separator_, outcome.messages, outcome.label, true, spectrum_);
+            CalculateModel(model.texts, separator_, outcome.messages, outcome.label, spectrum_);
         nlohmann::ordered_json line;
         line["name"] = *model.name;
         line.update(ResultJson(results));

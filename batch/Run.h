@@ -43,7 +43,6 @@ private:
 
     const BatchOptions& options_;
     const SpectrumRequest* spectrum_;
-    const bool modal_; // whether the formats need the modal properties
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;

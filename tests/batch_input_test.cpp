@@ -319,3 +319,50 @@ TEST(BatchInputTest, LoneCarriageReturnsEndJsonLines) {
 
 } // namespace
 } // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(BatchInputTest, AModelSucceedsOrFailsAlikeWhateverFormatsAreWritten) {
+    ScratchFolder folder;
+    // The modes are fine; the total mass, 2e308, is beyond a double.
+    const std::string heavy = folder / "h.dat";
+    WriteBytes(heavy, "2\n1e308\n1e308\n1\n1\n");
+    for (const std::vector<std::string>& formats : std::vector<std::vector<std::string>>{
+             {}, {"--out"}, {"--json"}, {"--csv"}, {"--plot", folder / "sheets"}, {"--out", "--json"}}) {
+        std::vector<std::string> args = formats;
+        args.push_back(heavy);
+        SCOPED_TRACE(formats.empty() ? "no format" : formats.front());
+        const BatchRun run = BatchWith(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, heavy + ": Floating point overflow\n");
+        EXPECT_FALSE(fs::exists(folder / "h.out"));
+        EXPECT_FALSE(fs::exists(folder / "h.json"));
+        EXPECT_FALSE(fs::exists(folder / "h.csv"));
+        EXPECT_FALSE(fs::exists(folder / "sheets/h.modes.svg"));
+    }
+}
+
+TEST(BatchInputTest, AFlagWithAValueAndAnUnknownOptionBesideHelpAreCommandLineErrors) {
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{"--json=0", "a.dat"}, "--json takes no value, not '--json=0'"},
+        {{"--out=", "a.dat"}, "--out takes no value, not '--out='"},
+        {{"--csv=yes", "a.dat"}, "--csv takes no value, not '--csv=yes'"},
+        {{"--version", "--bogus"}, "unknown option '--bogus'"},
+        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const BatchRun run = BatchWith(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err,
+                  "modeshape-batch: " + c.problem + "\nTry 'modeshape-batch --help' for more information.\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace
+} // namespace modeshape
