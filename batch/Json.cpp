@@ -5,6 +5,7 @@
 #include "analysis/AnalysisState.h"
 #include "analysis/Table.h"
 #include "numeric/Error.h"
+#include "numeric/FloatOps.h"
 
 #include <cmath>
 #include <vector>
@@ -22,7 +23,8 @@ public:
 
     std::optional<std::string> name;
     std::optional<std::vector<std::string>> mass, stiffness;
-    std::string problem; // set when a handler stopped the parse
+    std::string problem;              // set when a handler stopped the parse
+    std::optional<CellLocation> cell; // the cell the problem is in, if it is one
     // Elements past this many are counted, not kept: a line cannot make the reader grow without bound.
     static constexpr std::size_t kKeep = MaxStoreys + 1;
     std::size_t massCount = 0, stiffnessCount = 0;
@@ -92,6 +94,14 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        // A number beyond a double in a cell: the error its text gets in a model file, not the parser's.
+        constexpr int kNumberOverflow = 406;
+        if (problem.empty() && e.id == kNumberOverflow && depth_ == 2 && skip_ == 0) {
+            problem = kOverflow;
+            cell = CellLocation{key_ == "mass" ? kMassColumn : kStiffColumn,
+                                static_cast<int>((key_ == "mass" ? massCount : stiffnessCount) + 1)};
+            return false;
+        }
         if (problem.empty()) {
             // "[json.exception.parse_error.101] parse error at line 1, column 5: ...", kept as the library
             std::string what = e.what();
@@ -238,6 +248,8 @@ JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optio
     ModelReader reader(decimalSeparator);
     const bool parsed = json::sax_parse(line, &reader);
     name = reader.name;
+    if (!parsed && reader.cell)
+        throw Error(reader.problem, *reader.cell);
     if (!parsed)
         throw Error(reader.problem.empty() ? "not a valid JSON line" : reader.problem);
     if (!reader.name)

@@ -13,6 +13,7 @@
 #include "files/ModelFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -54,6 +55,12 @@ AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, st
     request.Modal = true;
     request.Spectrum = spectrum;
     return Analyze(ReadBuilding(model, decimalSeparator), request, hooks);
+}
+
+// `error` is what errno held after the failed write, 0 when nothing said why.
+std::string StandardOutputFailure(int error) {
+    return "Cannot write the results to standard output" +
+           (error != 0 ? ". " + SystemDescription(error) : std::string());
 }
 
 // The spectrum table the run reads, if any: a file nothing may write.
@@ -222,6 +229,8 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
 }
 
 void Run::Emit(Outcome& outcome) {
+    // What a failed write leaves here is its reason; standard error flushes standard output when tied.
+    errno = 0;
     if (!outcome.messages.empty()) {
         progress_.Hide();
         err_ << outcome.messages << std::flush;
@@ -233,8 +242,9 @@ void Run::Emit(Outcome& outcome) {
         if (!options_.jsonl)
             out_.flush();
         if (!out_) {
+            const int error = errno;
             progress_.Hide();
-            err_ << EscapeControls(outcome.label + ": Cannot write the results to standard output") << '\n';
+            err_ << EscapeControls(outcome.label + ": " + StandardOutputFailure(error)) << '\n';
             outcome.failed = true;
             // Nothing written after a failed write could be trusted to follow the earlier lines.
             stopped_ = options_.jsonl.has_value();
@@ -246,9 +256,10 @@ void Run::Emit(Outcome& outcome) {
 
 int Run::Finish() {
     progress_.Hide();
+    errno = 0;
     out_.flush();
     if (!out_ && !stopped_ && options_.jsonl) {
-        err_ << kProgram << ": Cannot write the results to standard output\n";
+        err_ << kProgram << ": " << StandardOutputFailure(errno) << '\n';
         failed_ = true;
     }
     try {

@@ -14,6 +14,8 @@ std::string RangeText() {
     return "a model has " + std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys";
 }
 
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 // A longer line would be cut where LineList::Get reads it, silently changing the value it holds.
@@ -74,6 +76,11 @@ std::string NulByteMessage(int line, const std::string& path) {
 ModelTexts ReadModel(const LineList& lines, const std::string& path) {
     if (lines.Count() > 0)
         CheckLength(lines, 0, path);
+    // The mark is invisible: the count's own message would quote a text that looks right.
+    if (lines.Get(0).rfind(kByteOrderMark, 0) == 0)
+        throw Error(
+            "The model file starts with a byte-order mark (U+FEFF), which is no part of a model file; "
+            "save it without one");
     const int count = ParseInteger(lines.Get(0));
     // Clamping would fill the grid from lines of the wrong kind (masses as stiffnesses).
     if (!InRange(count))

@@ -366,3 +366,64 @@ TEST(BatchInputTest, AFlagWithAValueAndAnUnknownOptionBesideHelpAreCommandLineEr
 
 } // namespace
 } // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(BatchMessagesTest, ANumberBeyondADoubleGetsOneMessageInAFileAndAJsonLine) {
+    ScratchFolder folder;
+    const std::string model = folder / "e.dat";
+    WriteBytes(model, "2\n1\n1\n1\n1e309\n");
+    const BatchRun file = BatchWith({model});
+    EXPECT_EQ(file.err, model + ": storey 2, stiffness: Floating point overflow\n");
+    for (const auto& [line, cell] :
+         {std::pair{R"({"name": "e", "mass": [1, 1], "stiffness": [1, 1e309]})", "storey 2, stiffness"},
+          {R"({"name": "e", "mass": [-1e400, 1], "stiffness": [1, 1]})", "storey 1, mass"}}) {
+        const BatchRun json = BatchWith({"--jsonl", "-"}, line);
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.err, std::string("e (line 1): ") + cell + ": Floating point overflow\n");
+    }
+    // Outside a cell the parser's own words stay.
+    const BatchRun name =
+        BatchWith({"--jsonl", "-"}, R"({"name": "e", "other": 1e309, "mass": [1, 1], "stiffness": [1, 1]})");
+    EXPECT_EQ(name.exitCode, 1);
+    EXPECT_NE(name.err.find("not a valid JSON line: "), std::string::npos) << name.err;
+}
+
+TEST(BatchMessagesTest, AByteOrderMarkIsNamed) {
+    ScratchFolder folder;
+    const std::string model = folder / "bom.dat";
+    WriteBytes(model, "\xef\xbb\xbf"
+                      "2\r\n1\r\n1\r\n1\r\n1\r\n");
+    const BatchRun run = BatchWith({model});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, model +
+                           ": The model file starts with a byte-order mark (U+FEFF), which is no part of a "
+                           "model file; save it without one\n");
+}
+
+TEST(BatchMessagesTest, AFailedWriteToStandardOutputSaysWhy) {
+    ScratchFolder folder;
+    const std::string model = folder / "m.dat";
+    WriteBytes(model, kUnitTwoStoreyModel);
+    const std::string reason =
+        ": Cannot write the results to standard output. " + test::Message(ENOSPC) + "\n";
+    const struct {
+        std::string args, message;
+    } cases[] = {
+        {"-o - '" + model + "'", model + reason},
+        // Whichever line's write fails first.
+        {"--jsonl - < '" + model + "'", reason},
+    };
+    for (const auto& c : cases) {
+        const std::string command =
+            "'" MODESHAPE_BATCH_EXE "' " + c.args + " > /dev/full 2> '" + (folder / "err") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(ReadBytes(folder / "err").find(c.message), std::string::npos) << ReadBytes(folder / "err");
+    }
+}
+
+} // namespace
+} // namespace modeshape
