@@ -23,6 +23,7 @@
 #include <variant>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace modeshape::batch {
 
@@ -176,6 +177,7 @@ int Run::JsonLines() {
 Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& targets) {
     Outcome outcome;
     outcome.label = model;
+    unsigned created = 0; // a bit for each target this model has made so far (a model has at most five)
     try {
         LineList lines;
         const ModelTexts texts = LoadModel(model, lines, NulByte::Refused);
@@ -184,13 +186,24 @@ Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& 
         std::vector<std::string> files;
         for (const Target& target : targets)
             files.push_back(FormatText(target, results, separator_));
-        for (std::size_t t = 0; t < targets.size(); ++t) {
-            if (targets[t].path == "-")
-                outcome.output += files[t];
-            else if (targets[t].existed || !SaveNewFileAtomically(targets[t].path, files[t], &durability_))
-                SaveFileAtomically(targets[t].path, files[t], &durability_);
-        }
+        // The new files first, each removed again when a later one fails, then the replacements: a model
+        // that fails leaves no new file, and an older result is replaced only once every new one is there.
+        for (const bool replacing : {false, true})
+            for (std::size_t t = 0; t < targets.size(); ++t) {
+                if (targets[t].path == "-") {
+                    if (replacing)
+                        outcome.output += files[t];
+                } else if (targets[t].existed == replacing) {
+                    if (replacing || !SaveNewFileAtomically(targets[t].path, files[t], &durability_))
+                        SaveFileAtomically(targets[t].path, files[t], &durability_);
+                    if (!replacing)
+                        created |= 1u << t;
+                }
+            }
     } catch (const std::exception& e) {
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            if ((created >> t & 1u) != 0)
+                ::unlink(targets[t].path.c_str());
         AddMessage(outcome.messages, model, MessageOf(e));
         outcome.failed = true;
     }

@@ -427,3 +427,29 @@ TEST(BatchMessagesTest, AFailedWriteToStandardOutputSaysWhy) {
 
 } // namespace
 } // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(BatchOutputTest, AModelThatFailsOnItsLastFileLeavesNoneOfItsNewFiles) {
+    ScratchFolder folder;
+    const std::string table = folder / "t.txt";
+    WriteBytes(table, "0.1 0.2\n1 0.3\n");
+    // MODEL.out and MODEL.csv fit a name's 255 bytes; MODEL.storeys.csv does not.
+    const std::string base(248, 'x');
+    const std::string model = folder / (base + ".dat");
+    WriteBytes(model, kUnitTwoStoreyModel);
+    const BatchRun run = BatchWith({"--out", "--csv", "--json", "--spectrum", "table:" + table, model});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(".storeys.csv"), std::string::npos) << run.err;
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"t.txt", base + ".dat"}));
+
+    // An older result stays as it was when a new file of the model fails before it would be replaced.
+    WriteBytes(folder / (base + ".out"), "older\r\n");
+    EXPECT_EQ(BatchWith({"--out", "--csv", "--spectrum", "table:" + table, model}).exitCode, 1);
+    EXPECT_EQ(ReadBytes(folder / (base + ".out")), "older\r\n");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"t.txt", base + ".dat", base + ".out"}));
+}
+
+} // namespace
+} // namespace modeshape
