@@ -3,6 +3,7 @@
 
 #include "Terminal.h"
 
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct BatchEnvironment {
     // a file that standard output is.
     int standardInput = -1;
     int standardOutput = -1;
+    // Set by the process to the number of a signal that asks it to stop: no model starts after that, and
+    // those in flight are finished and their files made durable. May be null.
+    const std::atomic<int>* interrupted = nullptr;
 };
 
 // args excludes the program name. --jsonl - reads `in`; results for "-o -" and --jsonl go to `out`,

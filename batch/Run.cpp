@@ -82,7 +82,7 @@ Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istr
       separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
       jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
       progress_(err, environment.progress, environment.clock), standardInput_(environment.standardInput),
-      standardOutput_(environment.standardOutput) {}
+      standardOutput_(environment.standardOutput), interrupted_(environment.interrupted) {}
 
 int Run::Files() {
     std::vector<std::vector<Target>> targets;
@@ -112,7 +112,7 @@ int Run::Files() {
     RunInOrder<std::size_t>(
         jobs_, Window(),
         [&]() -> std::optional<std::size_t> {
-            if (nextModel == options_.models.size())
+            if (nextModel == options_.models.size() || Interrupted())
                 return std::nullopt;
             return nextModel++;
         },
@@ -156,7 +156,7 @@ int Run::JsonLines() {
         jobs_, Window(),
         [&]() -> std::optional<Line> {
             Line line{0, {}, false};
-            while (!stopped_ && ReadLine(*input, line.text, line.tooLong, readError)) {
+            while (!stopped_ && !Interrupted() && ReadLine(*input, line.text, line.tooLong, readError)) {
                 line.number = ++lineNumber;
                 if (line.tooLong || line.text.find_first_not_of(" \t\r") != std::string::npos)
                     return line;

@@ -9,6 +9,7 @@
 #include "analysis/Analyze.h"
 #include "files/Durability.h"
 
+#include <atomic>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -36,6 +37,9 @@ private:
     };
 
     std::size_t Window() const { return static_cast<std::size_t>(jobs_) * 16; }
+    bool Interrupted() const {
+        return interrupted_ != nullptr && interrupted_->load(std::memory_order_relaxed) != 0;
+    }
     Outcome RunModel(const std::string& model, const std::vector<Target>& targets);
     Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong);
     void Emit(Outcome& outcome);
@@ -54,6 +58,7 @@ private:
     bool failed_ = false;
     bool stopped_ = false;
     const int standardInput_, standardOutput_;
+    const std::atomic<int>* interrupted_;
 };
 
 } // namespace modeshape::batch

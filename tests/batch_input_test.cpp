@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <ios>
@@ -449,6 +450,53 @@ TEST(BatchOutputTest, AModelThatFailsOnItsLastFileLeavesNoneOfItsNewFiles) {
     EXPECT_EQ(BatchWith({"--out", "--csv", "--spectrum", "table:" + table, model}).exitCode, 1);
     EXPECT_EQ(ReadBytes(folder / (base + ".out")), "older\r\n");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"t.txt", base + ".dat", base + ".out"}));
+}
+
+} // namespace
+} // namespace modeshape
+
+namespace modeshape {
+namespace {
+
+TEST(BatchSignalTest, ATerminatedRunFinishesWhatIsInFlightAndEndsByTheSignal) {
+    ScratchFolder folder;
+    // Enough models with older results that the signal comes while results are being replaced.
+    std::vector<std::string> args = {MODESHAPE_BATCH_EXE, "-j", "2"};
+    for (int i = 0; i < 4000; ++i) {
+        const std::string model = folder / ("m" + std::to_string(i) + ".dat");
+        WriteBytes(model, kUnitTwoStoreyModel);
+        WriteBytes(folder / ("m" + std::to_string(i) + ".out"), "older\r\n");
+        args.push_back(model);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        // Until the first result is replaced.
+        while (ReadBytes(folder / "m0.out") == "older\r\n")
+            ::usleep(1000);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        for (const std::string& name : folder.Names())
+            ASSERT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        for (int i = 0; i < 4000; i += 37) {
+            const std::string results = ReadBytes(folder / ("m" + std::to_string(i) + ".out"));
+            EXPECT_TRUE(results == "older\r\n" || results == test::kUnitTwoStoreyResults) << i;
+        }
+        for (int i = 0; i < 4000; ++i)
+            WriteBytes(folder / ("m" + std::to_string(i) + ".out"), "older\r\n");
+    }
 }
 
 } // namespace
