@@ -1,5 +1,6 @@
-// The batch tool's inputs that must be refused or reported, never crash the run or be overwritten: bytes
-// that are not UTF-8, NUL bytes, read errors, inputs that are also outputs, out-of-range options.
+// The batch tool where its inputs or its surroundings go wrong: bytes that are not UTF-8, NUL bytes, read
+// errors, inputs that are also outputs, out-of-range options, the messages of such faults, a model that
+// fails on one of its files, and a run ended by a signal. None may crash the run or overwrite an input.
 #include "batch/Batch.h"
 #include "batch_support.h"
 #include "files_support.h"
