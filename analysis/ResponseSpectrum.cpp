@@ -14,19 +14,6 @@ namespace {
 // n^2 extended-precision roundings of terms no larger than the sum of their magnitudes.
 constexpr Ext kCqcRoundOff = 1e-12L;
 
-void CheckOptions(const ResponseSpectrumOptions& o) {
-    if (!(o.Damping > 0.0 && o.Damping < 1.0))
-        throw Error("The damping ratio of the modal combination is a ratio between 0 and 1 (0.05 for 5 %), "
-                    "not " +
-                    FormatShortest(o.Damping));
-    if (!(o.Gravity > 0.0 && std::isfinite(o.Gravity)))
-        throw Error("The acceleration of gravity must be greater than 0, not " + FormatShortest(o.Gravity));
-    if (!(o.Scale > 0.0 && std::isfinite(o.Scale)))
-        throw Error("The spectrum scale factor must be greater than 0, not " + FormatShortest(o.Scale));
-    if (o.Combination != ModalCombination::Srss && o.Combination != ModalCombination::Cqc)
-        throw Error("Unknown modal combination");
-}
-
 // The modal properties must describe the results the state holds, mode for mode.
 void CheckBelongs(const AnalysisState& s, const ModalProperties& mp, int n) {
     bool same = mp.Storeys == n && mp.Modes.size() == static_cast<std::size_t>(n);
@@ -39,6 +26,19 @@ void CheckBelongs(const AnalysisState& s, const ModalProperties& mp, int n) {
 }
 
 } // namespace
+
+void CheckResponseSpectrumOptions(const ResponseSpectrumOptions& o) {
+    if (!(o.Damping > 0.0 && o.Damping < 1.0))
+        throw Error("The damping ratio of the modal combination is a ratio between 0 and 1 (0.05 for 5 %), "
+                    "not " +
+                    FormatShortest(o.Damping));
+    if (!(o.Gravity > 0.0 && std::isfinite(o.Gravity)))
+        throw Error("The acceleration of gravity must be greater than 0, not " + FormatShortest(o.Gravity));
+    if (!(o.Scale > 0.0 && std::isfinite(o.Scale)))
+        throw Error("The spectrum scale factor must be greater than 0, not " + FormatShortest(o.Scale));
+    if (o.Combination != ModalCombination::Srss && o.Combination != ModalCombination::Cqc)
+        throw Error("Unknown modal combination");
+}
 
 std::string_view CombinationName(ModalCombination combination) {
     return combination == ModalCombination::Srss ? "SRSS" : "CQC";
@@ -116,7 +116,7 @@ ResponseSpectrumResult ComputeResponseSpectrum(const AnalysisState& s, const Mod
     if (n == 0)
         throw Error(kNoResults);
     CheckBelongs(s, mp, n);
-    CheckOptions(opts);
+    CheckResponseSpectrumOptions(opts);
 
     ResponseSpectrumResult result;
     result.Storeys = n;

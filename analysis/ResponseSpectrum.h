@@ -24,6 +24,9 @@ struct ResponseSpectrumOptions {
     ModalCombination Combination = ModalCombination::Cqc;
 };
 
+// Throws an Error naming the first option out of its range; a caller may check before any calculation.
+void CheckResponseSpectrumOptions(const ResponseSpectrumOptions& options);
+
 // --- Modal combination ---
 
 // sqrt(sum R_j^2).

@@ -31,6 +31,8 @@ SpectrumRequest MakeSpectrumRequest(SpectrumChoice choice, std::string_view text
     } else if (spectrumDamping) {
         options.Damping = *spectrumDamping;
     }
+    // Out of range is an error of the request, before any model, not the same error for every model.
+    CheckResponseSpectrumOptions(options);
     Spectrum spectrum = MakeSpectrum(choice, loadTable);
     return SpectrumRequest{std::move(spectrum), options};
 }

@@ -3,6 +3,7 @@
 
 #include "Terminal.h"
 
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ struct BatchEnvironment {
     int cores = 1;               // the default of -j
     bool progress = false;       // whether standard error is a terminal that shows the progress line
     Progress::Clock clock = std::chrono::steady_clock::now;
+    // The descriptors behind the `in` and `out` of RunBatch, -1 when they have none: a run never reads
+    // a file that standard output is.
+    int standardInput = -1;
+    int standardOutput = -1;
+    // Set by the process to the number of a signal that asks it to stop: no model starts after that, and
+    // those in flight are finished and their files made durable. May be null.
+    const std::atomic<int>* interrupted = nullptr;
 };
 
 // args excludes the program name. --jsonl - reads `in`; results for "-o -" and --jsonl go to `out`,

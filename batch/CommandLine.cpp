@@ -75,20 +75,29 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     const auto plot = value("--plot", "--plot", "a folder");
     app.add_option("models", options.models);
 
+    // CLI11 would read "--json=0" as no JSON: a flag takes no value.
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        for (const char* flag : {"--out", "--json", "--csv", "--help", "--version"})
+            if (arg.rfind(std::string(flag) + "=", 0) == 0)
+                return std::string(flag) + " takes no value, not '" + arg + "'";
+    }
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
         return e.what();
     }
+    // An unknown option may be a typo of what was meant, even beside --help.
+    for (const std::string& extra : app.remaining())
+        if (extra != "--")
+            return "unknown option '" + extra + "'";
     options.help = help->count() > 0;
     options.version = version->count() > 0;
     if (options.help || options.version)
         return {};
 
-    for (const std::string& extra : app.remaining())
-        if (extra != "--")
-            return "unknown option '" + extra + "'";
     for (const ValueOption& o : values)
         if (std::string problem = ValueProblem(o); !problem.empty())
             return problem;

@@ -27,7 +27,8 @@ struct BatchOptions {
 };
 
 // Reads the arguments (without the program name). Returns what is wrong with them, or "" when nothing
-// is; --help and --version make every other problem unimportant.
+// is; --help and --version make every other problem unimportant but an unknown option or a flag given a
+// value.
 std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions& options);
 
 } // namespace modeshape

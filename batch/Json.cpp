@@ -1,9 +1,11 @@
 #include "Json.h"
+#include "Utf8.h"
 #include "analysis/Building.h"
 
 #include "analysis/AnalysisState.h"
 #include "analysis/Table.h"
 #include "numeric/Error.h"
+#include "numeric/FloatOps.h"
 
 #include <vector>
 
@@ -20,7 +22,8 @@ public:
 
     std::optional<std::string> name;
     std::optional<std::vector<std::string>> mass, stiffness;
-    std::string problem; // set when a handler stopped the parse
+    std::string problem;              // set when a handler stopped the parse
+    std::optional<CellLocation> cell; // the cell the problem is in, if it is one
     // Elements past this many are counted, not kept: a line cannot make the reader grow without bound.
     static constexpr std::size_t kKeep = MaxStoreys + 1;
     std::size_t massCount = 0, stiffnessCount = 0;
@@ -90,6 +93,14 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        // A number beyond a double in a cell: the error its text gets in a model file, not the parser's.
+        constexpr int kNumberOverflow = 406;
+        if (problem.empty() && e.id == kNumberOverflow && depth_ == 2 && skip_ == 0) {
+            problem = kOverflow;
+            cell = CellLocation{key_ == "mass" ? kMassColumn : kStiffColumn,
+                                static_cast<int>((key_ == "mass" ? massCount : stiffnessCount) + 1)};
+            return false;
+        }
         if (problem.empty()) {
             // "[json.exception.parse_error.101] parse error at line 1, column 5: ...", kept as the library
             std::string what = e.what();
@@ -162,9 +173,18 @@ private:
 } // namespace
 
 JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name) {
+    name.reset();
+    // The parser would take a NUL for the end of the line, and a text that is not UTF-8 could not be
+    // written back.
+    if (const auto nul = line.find('\0'); nul != std::string_view::npos)
+        throw Error("the line holds a NUL byte (byte " + std::to_string(nul + 1) + ")");
+    if (const auto bad = InvalidUtf8At(line); bad != std::string_view::npos)
+        throw Error("the line is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
     ModelReader reader(decimalSeparator);
     const bool parsed = json::sax_parse(line, &reader);
     name = reader.name;
+    if (!parsed && reader.cell)
+        throw Error(reader.problem, *reader.cell);
     if (!parsed)
         throw Error(reader.problem.empty() ? "not a valid JSON line" : reader.problem);
     if (!reader.name)

@@ -21,8 +21,9 @@ struct JsonModel {
 // Reads one line {"name": "...", "mass": [...], "stiffness": [...]}; other members are ignored. Masses
 // and stiffnesses are numbers or texts. A number becomes the cell text it was written as, with its '.'
 // replaced by `decimalSeparator`, so that it is read exactly as the same text in a grid cell or model
-// file; a text is a cell text as it stands. Throws an Error saying what is wrong with the line; `name`
-// then holds the model's name if the line gave it before the problem.
+// file; a text is a cell text as it stands. A line holding a NUL byte or bytes that are not UTF-8 is
+// refused whole. Throws an Error saying what is wrong with the line; `name` then holds the model's name
+// if the line gave it before the problem.
 JsonModel ReadJsonModel(std::string_view line, char decimalSeparator, std::optional<std::string>& name);
 
 } // namespace modeshape

@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -15,35 +17,10 @@ void AppendHex(std::string& out, unsigned char byte) {
     out += hex;
 }
 
-// The length of the UTF-8 sequence starting at text[i], or 0 when the bytes there are not one.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned minimum = 0;
-    unsigned code = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2, minimum = 0x80, code = lead & 0x1fu;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3, minimum = 0x800, code = lead & 0x0fu;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4, minimum = 0x10000, code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xc0u) != 0x80u)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3fu);
-    }
-    if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-        return 0;
-    // C1 controls are as dangerous as C0 ones on many terminals.
-    if (code <= 0x9f)
-        return 0;
-    return length;
+// C1 controls (U+0080 to U+009F) are as dangerous as C0 ones on many terminals.
+bool IsC1Control(std::string_view text, std::size_t i, std::size_t length) {
+    return length == 2 && static_cast<unsigned char>(text[i]) == 0xc2 &&
+           static_cast<unsigned char>(text[i + 1]) <= 0x9f;
 }
 
 } // namespace
@@ -62,7 +39,8 @@ std::string EscapeControls(std::string_view text) {
             out += "\\r", ++i;
         } else if (c == '\n') {
             out += "\\n", ++i;
-        } else if (const std::size_t length = c >= 0x80 ? Utf8Length(text, i) : 0; length > 0) {
+        } else if (const std::size_t length = c >= 0x80 ? Utf8Length(text, i) : 0;
+                   length > 0 && !IsC1Control(text, i, length)) {
             out.append(text.substr(i, length));
             i += length;
         } else {

@@ -3,7 +3,8 @@
 # (bench/throughput_reference.py: read, scipy eigh(K, M), normalise, write without syncing).
 # Generates COUNT random model files (2 to 20 storeys) in a temporary folder, then times ROUNDS rounds,
 # each running the script, modeshape-batch -j 1 and modeshape-batch -j 2 one after the other, so that
-# all three see the same machine load; prints the median of each and the throughput ratios.
+# all three see the same machine load, and then modeshape-batch -j 2 again over the results it wrote (every
+# result replacing an older one); prints the median of each and the throughput ratios.
 # Usage: bench/throughput.sh [BATCH_EXECUTABLE] [COUNT] [ROUNDS]   (defaults: build/bin/modeshape-batch 10000 7)
 set -euo pipefail
 batch=$(realpath "${1:-build/bin/modeshape-batch}")
@@ -34,17 +35,22 @@ export LC_ALL=C OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 # script's unsynced results among it.
 timed() {
   rm -f "$work"/*.out "$work"/*.ref
+  timed_over_results "$@"
+}
+# The same over the results the command before left: every result replaces an older one.
+timed_over_results() {
   sync
   local TIMEFORMAT='%R %U %S' t
   t=$({ time "$@" >/dev/null; } 2>&1)
   awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$t"
 }
 
-declare -a python one two
+declare -a python one two replaced
 for ((r = 0; r < rounds; r++)); do
   python+=("$(timed /usr/bin/python3 "$here/throughput_reference.py" --list "$work/list")")
   one+=("$(timed "$batch" -j 1 "${models[@]}")")
   two+=("$(timed "$batch" -j 2 "${models[@]}")")
+  replaced+=("$(timed_over_results "$batch" -j 2 "${models[@]}")")
 done
 # The median of field $1 (1: wall, 2: cpu) of the rounds.
 median() {
@@ -63,4 +69,6 @@ for run in one two; do
   w=$(median 1 "${times[@]}") c=$(median 2 "${times[@]}")
   echo "  modeshape-batch -j $jobs: ${w} s (${c} s): $(ratio "$pw" "$w")x the reference's throughput ($(ratio "$pc" "$c")x per CPU second)"
 done
+rw=$(median 1 "${replaced[@]}") rc=$(median 2 "${replaced[@]}")
+echo "  modeshape-batch -j 2 replacing older results: ${rw} s (${rc} s): $(ratio "$(median 1 "${two[@]}")" "$rw")x the speed of writing new ones"
 echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -11,6 +11,11 @@ namespace {
 
 using json = nlohmann::json;
 
+// A text that is not UTF-8 (a file name can be any bytes) has U+FFFD for each bad byte: JSON is UTF-8.
+std::string JsonString(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, std::string (*number)(double),
                std::string& out) {
     const bool wrap = depth < wrapDepth;
@@ -29,7 +34,7 @@ void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, st
                 out += wrap ? "," : ", ";
             first = false;
             lineBreak(depth + 1);
-            out += json(key).dump();
+            out += JsonString(key);
             out += ": ";
             DumpValue(member, depth + 1, wrapDepth, number, out);
         }
@@ -57,6 +62,9 @@ void DumpValue(const nlohmann::ordered_json& value, int depth, int wrapDepth, st
         out += number(value.get<double>());
         break;
     }
+    case json::value_t::string:
+        out += JsonString(value.get_ref<const std::string&>());
+        break;
     default:
         out += value.dump();
     }

@@ -45,6 +45,14 @@ void LineList::LoadFromText(std::string_view text) {
         lines_.emplace_back(text.substr(start));
 }
 
+int LineList::LineNumberAt(std::string_view text, std::size_t offset) {
+    int line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
 void LineList::LoadFromFile(const std::string& path) {
     Clear();
     LoadFromText(ReadModelFileBytes(path));

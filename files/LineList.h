@@ -25,6 +25,8 @@ public:
     // Clears first, then splits at CR LF, lone CR and lone LF; a NUL byte ends the text. A last line
     // without a line end still counts; a text ending in a line end has no empty line after it.
     void LoadFromText(std::string_view text);
+    // The line (from 1) that byte `offset` of `text` is on, by the line ends LoadFromText splits at.
+    static int LineNumberAt(std::string_view text, std::size_t offset);
     // Clears first (also when the file cannot be opened), then loads the file's bytes as LoadFromText.
     // The file is read as a model file (ReadModelFileBytes): under a shared advisory lock, and only a
     // regular file of at most kMaxFileBytes.

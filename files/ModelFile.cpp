@@ -14,6 +14,8 @@ std::string RangeText() {
     return "a model has " + std::to_string(MinStoreys) + " to " + std::to_string(MaxStoreys) + " storeys";
 }
 
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 // A longer line would be cut where LineList::Get reads it, silently changing the value it holds.
@@ -66,9 +68,19 @@ std::string LongLineMessage(int line, std::size_t length, const std::string& pat
            " characters; a line holds at most " + std::to_string(LineList::kMaxLineLength);
 }
 
+std::string NulByteMessage(int line, const std::string& path) {
+    return "Line " + std::to_string(line) + " of the model file" +
+           (path.empty() ? std::string() : " \"" + FullPath(path) + "\"") + " holds a NUL byte";
+}
+
 ModelTexts ReadModel(const LineList& lines, const std::string& path) {
     if (lines.Count() > 0)
         CheckLength(lines, 0, path);
+    // The mark is invisible: the count's own message would quote a text that looks right.
+    if (lines.Get(0).rfind(kByteOrderMark, 0) == 0)
+        throw Error(
+            "The model file starts with a byte-order mark (U+FEFF), which is no part of a model file; "
+            "save it without one");
     const int count = ParseInteger(lines.Get(0));
     // Clamping would fill the grid from lines of the wrong kind (masses as stiffnesses).
     if (!InRange(count))
@@ -90,8 +102,16 @@ std::string ReadModelFileBytes(const std::string& path) {
                          "a model file holds at most " + std::to_string(2 * MaxStoreys + 1) + " lines");
 }
 
-ModelTexts LoadModel(const std::string& path, LineList& lines) {
-    lines.LoadFromFile(path);
+ModelTexts LoadModel(const std::string& path, LineList& lines, NulByte nul) {
+    if (nul == NulByte::EndsText) {
+        lines.LoadFromFile(path);
+    } else {
+        lines.Clear();
+        const std::string bytes = ReadModelFileBytes(path);
+        if (const auto at = bytes.find('\0'); at != std::string::npos)
+            throw Error(NulByteMessage(LineList::LineNumberAt(bytes, at), path));
+        lines.LoadFromText(bytes);
+    }
     return ReadModel(lines, path);
 }
 

@@ -18,7 +18,10 @@ void SaveModel(const std::string& path, LineList& lines, int storeyCount, const 
 // opened or is refused (ReadModelFileBytes), a first line that is not an integer, a storey count
 // outside 2..20, more lines than the count calls for (empty lines at the end aside), and a line longer than
 // LineList::kMaxLineLength; `lines` then holds whatever was loaded.
-ModelTexts LoadModel(const std::string& path, LineList& lines);
+// A NUL byte ends the text, as the window has always read model files, or (for the batch tool, which
+// must not calculate a model other than the file holds) is refused, naming its line.
+enum class NulByte { EndsText, Refused };
+ModelTexts LoadModel(const std::string& path, LineList& lines, NulByte nul = NulByte::EndsText);
 
 // The two halves of the above, without the file. `path`, when given, is named in the messages.
 void FillModel(LineList& lines, int storeyCount, const CellText& cellText);
@@ -33,5 +36,6 @@ std::string StoreyCountMessage(int storeyCount);
 std::string ExtraLinesMessage(int storeyCount, int lines);
 // `line` counts from 1, as an editor shows it.
 std::string LongLineMessage(int line, std::size_t length, const std::string& path);
+std::string NulByteMessage(int line, const std::string& path);
 
 } // namespace modeshape

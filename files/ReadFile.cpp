@@ -89,14 +89,7 @@ std::string ReadFileBytes(const std::string& path, std::size_t maxBytes, const s
         }
         if (got == 0)
             break;
-        // Nothing after a NUL is ever used.
-        const auto chunk = bytes.begin() + static_cast<std::ptrdiff_t>(total);
         total += static_cast<std::size_t>(got);
-        if (const auto nul = std::find(chunk, bytes.begin() + static_cast<std::ptrdiff_t>(total), '\0');
-            nul != bytes.begin() + static_cast<std::ptrdiff_t>(total)) {
-            total = static_cast<std::size_t>(nul - bytes.begin());
-            break;
-        }
         // A short read that ends where fstat said the file ends has reached its end: asking again would
         // only read nothing.
         if (static_cast<std::size_t>(got) < wanted && total == size)

@@ -3,6 +3,7 @@
 #include "batch/Json.h"
 #include "batch/OrderedRun.h"
 #include "batch/Terminal.h"
+#include "batch_support.h"
 #include "files/ModelFile.h"
 #include "files_support.h"
 #include "numeric/Conversions.h"
@@ -30,6 +31,9 @@
 namespace modeshape {
 namespace {
 
+using test::Batch;
+using test::BatchRun;
+using test::BatchWith;
 using test::kUnitTwoStoreyModel;
 using test::kUnitTwoStoreyResults;
 using test::ReadBytes;
@@ -37,29 +41,6 @@ using test::ScratchFolder;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-struct BatchRun {
-    int exitCode;
-    std::string out, err;
-};
-
-BatchRun Batch(const std::vector<std::string>& args, char separator = '.') {
-    std::ostringstream out, err;
-    const int code = RunBatch(args, out, err, separator);
-    return {code, out.str(), err.str()};
-}
-
-// The full run: standard input, the cores and the locale's separator as a test chooses them.
-BatchRun BatchWith(const std::vector<std::string>& args, const std::string& input = "", int cores = 2,
-                   char separator = '.') {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    BatchEnvironment environment;
-    environment.decimalSeparator = separator;
-    environment.cores = cores;
-    const int code = RunBatch(args, in, out, err, environment);
-    return {code, out.str(), err.str()};
-}
 
 TEST(BatchTest, EveryGoodModelGetsResultsAndEveryBadOneAnError) {
     ScratchFolder folder;

@@ -1,0 +1,98 @@
+#include "Help.h"
+
+#include "Batch.h"
+#include "Terminal.h"
+#include "analysis/SpectrumHelp.h"
+
+#include <ostream>
+
+namespace modeshape::batch {
+
+namespace {
+
+constexpr const char* kHelp =
+    R"(Usage: modeshape-batch [OPTIONS] MODEL.dat...
+       modeshape-batch [OPTIONS] --jsonl FILE
+Calculates the natural vibration modes of shear-building model files and writes their result files.
+
+Each MODEL is a model file as the window saves it: the storey count (2 to 20) on its first line,
+then the mass of every storey from the bottom up, then the stiffness of every storey, one value a
+line. Numbers are read with the decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG),
+or with the one --decimal-separator names.
+The periods (longest first) and the mode shapes normalised to a largest component of 1 are written
+to a result file beside the model, replacing any existing one: MODEL.dat gives MODEL.out (another
+extension is replaced likewise; .out is appended to a name without one and to a name ending in .out).
+The result file has the lines "Period", the periods, "Mode", then one line per storey, bottom first,
+with that storey's component of every mode; every number has seven decimals and is followed by a blank,
+every line ends in CR LF. Numbers use the same decimal separator.
+
+Output formats (they add up; with none named, the .out file is written):
+  --out       write MODEL.out as above
+  --json      write MODEL.json: "storeys", "rotations", "total_mass", "modes_for_90_percent" (the fewest
+              modes whose effective masses reach 90 % of the total mass) and "modes", each with "mode",
+              "period", "frequency", "circular_frequency", "participation_factor", "effective_mass",
+              "mass_ratio", "cumulative_mass_ratio" (fractions) and "shape" (storey 1 first); every
+              number in the shortest form that reads back as the same double, with a full stop
+  --csv       write MODEL.csv: one row per mode with the JSON's columns less the shape, after a header
+              line; with --spectrum also MODEL.storeys.csv: storey, force, shear, displacement, drift
+A model that fails writes none of them.
+
+Response spectrum (added to the JSON as "response_spectrum" and to the CSV):
+  --spectrum SPECTRUM
+)";
+
+// Between kHelp and kHelpEnd: the spectra, written from the codes' descriptions, at the options' indent.
+constexpr std::size_t kSpectrumHelpIndent = 14;
+
+constexpr const char* kHelpEnd =
+    R"(  --damping Z damping ratio of CQC and of a gb50011 or ec8 spectrum (default: the spectrum's, else 0.05)
+  --gravity G g in the model's units (default 9.81)
+  --scale F   factor on the spectrum (default 1)
+  --combination srss|cqc
+              how the modal responses are combined (default cqc)
+Numbers are written with a full stop. A bad SPECTRUM or value is a command-line error.
+
+Options:
+  --plot DIR  also write a sheet of every mode (number, period, the deformed shape over the height) as
+              DIR/MODEL.modes.svg, making DIR when it does not exist
+  -o FILE     write the results of the one MODEL to FILE instead; "-o -" writes them to standard output
+  -j N, --jobs N
+              calculate N models at a time (default: one per core); the files written and the
+              messages, in the order of the models, are the same for every N
+  --jsonl FILE
+              read the models from FILE ("-": standard input) as JSON lines, one model a line:
+                {"name": "...", "mass": [...], "stiffness": [...]}
+              storey 1 first, every value a number or a text as in a model file; write one JSON
+              result a line to standard output, in the order of the input, the model's "name" first;
+              a line that fails (also one with a NUL byte or bytes that are not UTF-8) gives
+              {"name": ..., "line": N, "error": "..."} and the run goes on
+  --decimal-separator C
+              read and write the models' numbers with C ('.' or ',') instead of the locale's separator
+  -h, --help  show this text and exit
+  --version   show the version and exit
+  --          end of the options (for a model whose name begins with '-')
+
+Errors and solver warnings go to standard error as "MODEL: message", an error in a value naming its
+storey and column ("MODEL: storey 3, stiffness: ..."), with control characters written as \t, \x1b and
+the like. A model that fails gets no result file (an older one is left as it is); the other models are
+still calculated. Two models with the same result file, a result file that is one of the models or the
+spectrum table, and standard output that is a file the run reads are a command-line error, found before
+anything is written. A NUL byte in a model file is an error of that model naming its line. Results get their names only when
+complete and are made durable together before the program ends. On a terminal, a line on standard
+error shows the progress of a run that takes longer than a second.
+
+Exit status: 0 when every model succeeded, 1 when any model failed (or the results could not be made
+durable), 2 for a bad command line.
+)";
+
+} // namespace
+
+void WriteHelp(std::ostream& out) { out << kHelp << SpectrumOptionHelp(kSpectrumHelpIndent) << kHelpEnd; }
+
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << EscapeControls(std::string(kProgram) + ": " + problem) << "\nTry '" << kProgram
+        << " --help' for more information.\n";
+    return kBatchUsage;
+}
+
+} // namespace modeshape::batch

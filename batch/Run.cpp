@@ -1,0 +1,277 @@
+#include "Run.h"
+
+#include "Help.h"
+#include "Json.h"
+#include "LineReader.h"
+#include "OrderedRun.h"
+#include "OutputClash.h"
+#include "Results.h"
+#include "analysis/SpectrumText.h"
+#include "files/AtomicSave.h"
+#include "files/FileMessages.h"
+#include "files/FilePaths.h"
+#include "files/ModelFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <system_error>
+#include <variant>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace modeshape::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Messages arising in a run, one "LABEL: message" line each, made safe for the terminal.
+void AddMessage(std::string& messages, const std::string& label, const std::string& message) {
+    messages += EscapeControls(label + ": " + message);
+    messages += '\n';
+}
+
+AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
+                              const std::string& label, const SpectrumRequest* spectrum) {
+    CalcHooks hooks;
+    hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
+    AnalysisRequest request;
+    // Whatever the formats, so that a model whose modal properties fail fails in every format alike.
+    request.Modal = true;
+    request.Spectrum = spectrum;
+    return Analyze(ReadBuilding(model, decimalSeparator), request, hooks);
+}
+
+// `error` is what errno held after the failed write, 0 when nothing said why.
+std::string StandardOutputFailure(int error) {
+    return "Cannot write the results to standard output" +
+           (error != 0 ? ". " + SystemDescription(error) : std::string());
+}
+
+// The spectrum table the run reads, if any: a file nothing may write.
+std::vector<InputFile> TableInput(const BatchOptions& options) {
+    if (!options.spectrum)
+        return {};
+    const SpectrumChoice choice = ParseSpectrumChoice(*options.spectrum);
+    if (const auto* table = std::get_if<SpectrumTableFile>(&choice))
+        return {{"the spectrum table", table->Path}};
+    return {};
+}
+
+} // namespace
+
+Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
+         std::ostream& err, const BatchEnvironment& environment)
+    : options_(options), spectrum_(spectrum), in_(in), out_(out), err_(err),
+      separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
+      jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
+      progress_(err, environment.progress, environment.clock), standardInput_(environment.standardInput),
+      standardOutput_(environment.standardOutput), interrupted_(environment.interrupted) {}
+
+int Run::Files() {
+    std::vector<std::vector<Target>> targets;
+    targets.reserve(options_.models.size());
+    for (const auto& model : options_.models)
+        targets.push_back(TargetsFor(model, options_));
+    const std::vector<InputFile> others = TableInput(options_);
+    if (const std::string clash =
+            OutputClash(options_.models, targets, others, options_.output.has_value(), jobs_);
+        !clash.empty())
+        return UsageError(err_, clash);
+    if (options_.output == "-") {
+        std::vector<InputFile> inputs = others;
+        inputs.push_back({"the model", options_.models.front()});
+        if (const std::string clash = StandardOutputClash(standardOutput_, inputs); !clash.empty())
+            return UsageError(err_, clash);
+    }
+    if (options_.plot) {
+        std::error_code ec;
+        fs::create_directories(*options_.plot, ec);
+        if (ec || !fs::is_directory(*options_.plot))
+            return UsageError(err_, "--plot: cannot make the folder " + FullPath(*options_.plot) +
+                                        (ec ? ": " + ec.message() : ": a file of that name exists"));
+    }
+
+    std::size_t nextModel = 0;
+    RunInOrder<std::size_t>(
+        jobs_, Window(),
+        [&]() -> std::optional<std::size_t> {
+            if (nextModel == options_.models.size() || Interrupted())
+                return std::nullopt;
+            return nextModel++;
+        },
+        [&](std::size_t m) { return RunModel(options_.models[m], targets[m]); },
+        [&](Outcome& outcome) { Emit(outcome); });
+    return Finish();
+}
+
+int Run::JsonLines() {
+    std::ifstream file;
+    std::istream* input = &in_;
+    const std::string& source = *options_.jsonl;
+    std::vector<InputFile> inputs = TableInput(options_);
+    inputs.push_back({"the JSON Lines input", source, source == "-" ? standardInput_ : -1});
+    if (const std::string clash = StandardOutputClash(standardOutput_, inputs); !clash.empty())
+        return UsageError(err_, clash);
+    if (source != "-") {
+        // Streamed, not read whole as model files are: a study may be larger than the memory. A
+        // pipe is welcome; a folder would open and then fail to read.
+        struct stat st {};
+        int error = ::stat(source.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        if (error == 0) {
+            file.open(source, std::ios::binary);
+            error = file ? 0 : errno;
+        }
+        if (error != 0) {
+            err_ << EscapeControls(source + ": " + CannotOpenMessage(source, error)) << '\n';
+            return kBatchModelFailed;
+        }
+        input = &file;
+    }
+
+    struct Line {
+        std::size_t number;
+        std::string text;
+        bool tooLong;
+    };
+    std::size_t lineNumber = 0;
+    int readError = 0;
+    RunInOrder<Line>(
+        jobs_, Window(),
+        [&]() -> std::optional<Line> {
+            Line line{0, {}, false};
+            while (!stopped_ && !Interrupted() && ReadLine(*input, line.text, line.tooLong, readError)) {
+                line.number = ++lineNumber;
+                if (line.tooLong || line.text.find_first_not_of(" \t\r") != std::string::npos)
+                    return line;
+            }
+            return std::nullopt;
+        },
+        [&](Line& line) { return RunJsonLine(line.number, line.text, line.tooLong); },
+        [&](Outcome& outcome) { Emit(outcome); });
+    if (input->bad()) {
+        err_ << EscapeControls(source + ": Cannot read line " + std::to_string(lineNumber + 1) +
+                               (readError != 0 ? ". " + SystemDescription(readError) : std::string()))
+             << '\n';
+        failed_ = true;
+    }
+    return Finish();
+}
+
+Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& targets) {
+    Outcome outcome;
+    outcome.label = model;
+    unsigned created = 0; // a bit for each target this model has made so far (a model has at most five)
+    try {
+        LineList lines;
+        const ModelTexts texts = LoadModel(model, lines, NulByte::Refused);
+        const AnalysisResult results = CalculateModel(texts, separator_, outcome.messages, model, spectrum_);
+        // Every text is made before the first is saved: a failed calculation writes nothing.
+        std::vector<std::string> files;
+        for (const Target& target : targets)
+            files.push_back(FormatText(target, results, separator_));
+        // The new files first, each removed again when a later one fails, then the replacements: a model
+        // that fails leaves no new file, and an older result is replaced only once every new one is there.
+        for (const bool replacing : {false, true})
+            for (std::size_t t = 0; t < targets.size(); ++t) {
+                if (targets[t].path == "-") {
+                    if (replacing)
+                        outcome.output += files[t];
+                } else if (targets[t].existed == replacing) {
+                    if (replacing || !SaveNewFileAtomically(targets[t].path, files[t], &durability_))
+                        SaveFileAtomically(targets[t].path, files[t], &durability_);
+                    if (!replacing)
+                        created |= 1u << t;
+                }
+            }
+    } catch (const std::exception& e) {
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            if ((created >> t & 1u) != 0)
+                ::unlink(targets[t].path.c_str());
+        AddMessage(outcome.messages, model, ErrorMessage(e));
+        outcome.failed = true;
+    }
+    return outcome;
+}
+
+Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool tooLong) {
+    Outcome outcome;
+    std::optional<std::string> name;
+    const auto label = [&] {
+        return name ? *name + " (line " + std::to_string(number) + ")" : "line " + std::to_string(number);
+    };
+    try {
+        if (tooLong)
+            throw Error("the line is longer than " + std::to_string(kMaxJsonLine) + " bytes");
+        const JsonModel model = ReadJsonModel(text, separator_, name);
+        outcome.label = label();
+        const AnalysisResult results =
+            CalculateModel(model.texts, separator_, outcome.messages, outcome.label, spectrum_);
+        nlohmann::ordered_json line;
+        line["name"] = *model.name;
+        line.update(ResultJson(results));
+        outcome.output = DumpJson(line) + "\n";
+    } catch (const std::exception& e) {
+        outcome.label = label();
+        const std::string message = ErrorMessage(e);
+        AddMessage(outcome.messages, outcome.label, message);
+        nlohmann::ordered_json line;
+        line["name"] = name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json();
+        line["line"] = number;
+        line["error"] = message;
+        outcome.output = DumpJson(line) + "\n";
+        outcome.failed = true;
+    }
+    return outcome;
+}
+
+void Run::Emit(Outcome& outcome) {
+    // What a failed write leaves here is its reason; standard error flushes standard output when tied.
+    errno = 0;
+    if (!outcome.messages.empty()) {
+        progress_.Hide();
+        err_ << outcome.messages << std::flush;
+    }
+    if (!outcome.output.empty() && !stopped_) {
+        out_ << outcome.output;
+        // Each result of "-o -" is complete on standard output when its model is done; JSON lines
+        // stream through the stream's buffer.
+        if (!options_.jsonl)
+            out_.flush();
+        if (!out_) {
+            const int error = errno;
+            progress_.Hide();
+            err_ << EscapeControls(outcome.label + ": " + StandardOutputFailure(error)) << '\n';
+            outcome.failed = true;
+            // Nothing written after a failed write could be trusted to follow the earlier lines.
+            stopped_ = options_.jsonl.has_value();
+        }
+    }
+    failed_ = failed_ || outcome.failed;
+    progress_.Done(++done_);
+}
+
+int Run::Finish() {
+    progress_.Hide();
+    errno = 0;
+    out_.flush();
+    if (!out_ && !stopped_ && options_.jsonl) {
+        err_ << kProgram << ": " << StandardOutputFailure(errno) << '\n';
+        failed_ = true;
+    }
+    try {
+        durability_.SyncAll();
+    } catch (const std::exception& e) {
+        err_ << EscapeControls(std::string(kProgram) + ": " + e.what()) << '\n';
+        failed_ = true;
+    }
+    return failed_ ? kBatchModelFailed : kBatchOk;
+}
+
+} // namespace modeshape::batch

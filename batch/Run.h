@@ -1,0 +1,64 @@
+// One run of the batch tool: the models of the command line or of a JSON Lines input, calculated on
+// several threads, their results written and their messages reported in the order of the models.
+#pragma once
+
+#include "Batch.h"
+#include "CommandLine.h"
+#include "Targets.h"
+#include "Terminal.h"
+#include "analysis/Analyze.h"
+#include "files/Durability.h"
+
+#include <atomic>
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace modeshape::batch {
+
+class Run {
+public:
+    Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
+        std::ostream& err, const BatchEnvironment& environment);
+
+    // The model files of the command line; returns the exit status.
+    int Files();
+    // The models of --jsonl; returns the exit status.
+    int JsonLines();
+
+private:
+    // What one model (or one JSON line) gives back to the thread that writes standard output and error.
+    struct Outcome {
+        std::string label;
+        std::string messages;
+        std::string output; // for standard output
+        bool failed = false;
+    };
+
+    std::size_t Window() const { return static_cast<std::size_t>(jobs_) * 16; }
+    bool Interrupted() const {
+        return interrupted_ != nullptr && interrupted_->load(std::memory_order_relaxed) != 0;
+    }
+    Outcome RunModel(const std::string& model, const std::vector<Target>& targets);
+    Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong);
+    void Emit(Outcome& outcome);
+    int Finish();
+
+    const BatchOptions& options_;
+    const SpectrumRequest* spectrum_;
+    std::istream& in_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const char separator_;
+    const int jobs_;
+    Progress progress_;
+    DurabilityBatch durability_;
+    std::size_t done_ = 0;
+    bool failed_ = false;
+    bool stopped_ = false;
+    const int standardInput_, standardOutput_;
+    const std::atomic<int>* interrupted_;
+};
+
+} // namespace modeshape::batch
