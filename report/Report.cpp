@@ -29,9 +29,9 @@ HistorySeriesOptions ReportSeries(std::span<const GroundMotion> records) {
     std::size_t longest = 0;
     for (const GroundMotion& record : records)
         longest = std::max(longest, record.Acceleration.size());
-    const auto samples = static_cast<std::size_t>(kReportSeriesSamples);
-    // Kept samples 0, k, 2k, ...: (longest - 1) / k + 1 of them.
-    const std::size_t every = longest > samples ? (longest - 1 + samples - 2) / (samples - 1) : 1;
+    // Samples 0, k, 2k, ... are kept: floor((n - 1) / k) + 1 of n, at most S for k > (n - 1) / S.
+    const std::size_t every =
+        longest > 0 ? (longest - 1) / static_cast<std::size_t>(kReportSeriesSamples) + 1 : 1;
     return {true, static_cast<int>(every)};
 }
 
