@@ -9,7 +9,7 @@ namespace {
 
 constexpr Real kStoreyHeight = 3.0;
 
-ExampleReport Analysed(std::vector<Storey> storeys, std::string name, bool history) {
+ExampleReport Analysed(std::vector<Storey> storeys, std::string name) {
     for (Storey& s : storeys)
         s.Height = kStoreyHeight;
     const Building building(std::move(storeys), std::move(name));
@@ -21,13 +21,11 @@ ExampleReport Analysed(std::vector<Storey> storeys, std::string name, bool histo
     request.Modal = true;
     request.Spectrum = &spectrum;
     HistoryRequest records;
-    if (history) {
-        const RecordOptions options; // an AT2 file, in g, unscaled
-        records.Records.push_back(ReadGroundMotion(kExampleRecordPath, options, building.Units()));
-        records.Series = ReportSeries(records.Records);
-        report.history = ReportHistory{records.Damping, {options}};
-        request.History = &records;
-    }
+    const RecordOptions options; // an AT2 file, in g, unscaled
+    records.Records.push_back(ReadGroundMotion(kExampleRecordPath, options, building.Units()));
+    records.Series = ReportSeries(records.Records);
+    report.history = ReportHistory{records.Damping, {options}};
+    request.History = &records;
     report.result = Analyze(building, request);
     return report;
 }
@@ -49,15 +47,14 @@ ReportInput ExampleReport::Input() const {
 }
 
 ExampleReport MakeExampleReport() {
-    ExampleReport report =
-        Analysed(ReadBuilding(DefaultModel, '.').Storeys(), "Built-in 12-storey example", true);
+    ExampleReport report = Analysed(ReadBuilding(DefaultModel, '.').Storeys(), "Built-in 12-storey example");
     report.modelFile = "twelve-storey.dat";
     return report;
 }
 
 ExampleReport MakeUniformReport(int storeys) {
     return Analysed(std::vector<Storey>(static_cast<std::size_t>(storeys), Storey{100.0, 1e5, {}, {}, {}}),
-                    std::to_string(storeys) + "-storey uniform building", false);
+                    std::to_string(storeys) + "-storey uniform building");
 }
 
 } // namespace modeshape

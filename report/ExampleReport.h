@@ -24,8 +24,8 @@ struct ExampleReport {
 
 ExampleReport MakeExampleReport();
 
-// A building of `storeys` equal storeys 3 m high (mass 100, stiffness 1e5) with every analysis, for
-// timing the report of the largest building.
+// A building of `storeys` equal storeys 3 m high (mass 100, stiffness 1e5) with every analysis, the
+// example record's response history included, for timing the report of the largest building.
 ExampleReport MakeUniformReport(int storeys);
 
 } // namespace modeshape
