@@ -1,12 +1,11 @@
 // The response-history charts against coordinates worked out by hand: the time series about zero with its
-// peak, the thinning of a dense line, the envelopes over the height, and the same figures in SVG.
+// peak, the thinning of a dense line and the envelopes over the height (their SVG in chart_test.cpp).
 #include "RecordingCanvas.h"
 #include "plot/HistoryCharts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,45 +103,6 @@ TEST(HistoryChartTest, EnvelopesStandOverTheHeight) {
         std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.ends_with(" 0.5"); }));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const std::string& t) { return t == "text 186,217 middle 11 1"; }));
-}
-
-// The texts of an SVG document and of a recording, in order.
-std::vector<std::string> SvgTexts(const std::string& svg) {
-    const std::regex re("<text [^>]*>([^<]*)</text>");
-    std::vector<std::string> texts;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it)
-        texts.push_back((*it)[1]);
-    return texts;
-}
-std::vector<std::string> RecordedTexts(const RecordingCanvas& canvas) {
-    std::vector<std::string> texts;
-    for (const std::string& call : canvas.calls)
-        if (call.rfind("text ", 0) == 0 || call.rfind("vtext ", 0) == 0) {
-            std::size_t field = 0;
-            for (int spaces = 0; spaces < 4; ++spaces)
-                field = call.find(' ', field) + 1;
-            texts.push_back(call.substr(field));
-        }
-    return texts;
-}
-
-TEST(HistoryChartTest, SvgDrawsTheRecordedFigures) {
-    const ChartTexts texts{"Time t (s)", "Roof displacement (m)", {"Roof displacement", "Peak"}, ','};
-    const TimeSeries data{0.01, {0.0, 0.02, 0.05, -0.03, 0.01}, 0.02, 0.05};
-    RecordingCanvas series(640, 210);
-    DrawTimeSeriesChart(series, {0, 0, 640, 210}, data, texts);
-    const std::string seriesSvg = TimeSeriesChartSvg(data, texts, 640, 210);
-    EXPECT_EQ(SvgTexts(seriesSvg), RecordedTexts(series));
-    EXPECT_NE(seriesSvg.find(R"(width="640" height="210")"), std::string::npos);
-
-    const ChartTexts envelopeTexts{"Drift (m)", "Storey", {"Envelope"}, ','};
-    RecordingCanvas envelope(213, 300);
-    DrawEnvelopeChart(envelope, {0, 0, 213, 300}, {0.002, 0.003, 0.001}, EnvelopeShape::Storeys,
-                      envelopeTexts);
-    const std::string envelopeSvg =
-        EnvelopeChartSvg({0.002, 0.003, 0.001}, EnvelopeShape::Storeys, envelopeTexts, 213, 300);
-    EXPECT_EQ(SvgTexts(envelopeSvg), RecordedTexts(envelope));
-    EXPECT_NE(envelopeSvg.find("<polygon "), std::string::npos);
 }
 
 } // namespace
