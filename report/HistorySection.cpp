@@ -100,7 +100,7 @@ Figure SeriesFigure(TimeSeries data, ChartTexts texts, std::string caption) {
 void Series(ReportDocument& document, const ReportInput& input, const HistoryResult& h) {
     const HistorySeries& series = *h.Series;
     const std::string every =
-        series.Every == 1 ? "every sample" : "every " + std::to_string(series.Every) + "th sample";
+        series.Every == 1 ? "every sample" : "one sample in " + std::to_string(series.Every);
     struct Shown {
         const char* title;
         Quantity quantity;
