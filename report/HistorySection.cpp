@@ -6,6 +6,7 @@
 #include "SectionText.h"
 #include "analysis/BaseShearCheck.h"
 #include "analysis/Tables.h"
+#include "numeric/Conversions.h"
 #include "plot/HistoryCharts.h"
 
 #include <cmath>
@@ -20,6 +21,17 @@ constexpr int kEnvelopeHeight = 300;
 
 std::string WithUnit(const std::string& number, const std::string& unit) {
     return unit.empty() ? number : number + " " + unit;
+}
+
+// The record's length, (steps - 1) dt, with the decimals of dt's shortest text, so that 1999 x 0.01 reads
+// 19.99 and not the 19.990000000000002 of its binary product.
+std::string Duration(const HistoryResult& h, const ReportInput& input) {
+    const std::string step = FormatShortest(h.Step);
+    const std::size_t point = step.find('.');
+    if (step.find_first_of("eE") != std::string::npos)
+        return ShortText(h.Step * (h.Steps - 1), input);
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(step.size() - point - 1);
+    return FixedReportText(h.Step * (h.Steps - 1), decimals, input);
 }
 
 void Records(ReportDocument& document, const ReportInput& input) {
@@ -38,8 +50,7 @@ void Records(ReportDocument& document, const ReportInput& input) {
     for (std::size_t r = 0; r < history.size(); ++r) {
         const HistoryResult& h = history[r];
         const RecordOptions& options = input.history->records[r];
-        t.rows.push_back({h.Record, std::to_string(h.Steps), ShortText(h.Step, input),
-                          ShortText(h.Step * (h.Steps - 1), input),
+        t.rows.push_back({h.Record, std::to_string(h.Steps), ShortText(h.Step, input), Duration(h, input),
                           std::string(AccelerationUnitName(options.Unit)), ShortText(options.Scale, input),
                           FixedReportText(std::abs(h.GroundAcceleration.Value), kSpectrumDecimals, input)});
     }

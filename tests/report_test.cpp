@@ -240,6 +240,9 @@ TEST_F(ReportTextTest, ExampleHoldsTheResponseHistory) {
                               "Peak -0.9810 m/s² at 2.47 s", "Time t (s)", "Ground acceleration (m/s²)",
                               "Roof displacement (m)", "Base shear (kN)", "Drift (m)", "Displacement (m)"})
         EXPECT_NE(text.find(words), std::string::npos) << words;
+    // The record lasts 1999 steps of 0.01 s, written with the decimals of its step.
+    EXPECT_NE(text.find("\n19.99\n"), std::string::npos);
+    EXPECT_EQ(text.find("19.9900"), std::string::npos);
     // One record: no base-shear checks.
     EXPECT_EQ(text.find("5.1.2"), std::string::npos);
 }
