@@ -15,11 +15,17 @@ ExampleReport Analysed(std::vector<Storey> storeys, std::string name) {
     const Building building(std::move(storeys), std::move(name));
     const Gb50011Parameters gb{Gb50011AlphaMax(SeismicIntensity::Eight, EarthquakeLevel::Frequent),
                                Gb50011Tg(1, SiteClass::II, EarthquakeLevel::Frequent), 0.05};
-    ExampleReport report{Spectrum(gb), {}, {}};
+    ExampleReport report{Spectrum(gb), {}, {}, {}};
     const SpectrumRequest spectrum{report.spectrum, {}};
     AnalysisRequest request;
     request.Modal = true;
     request.Spectrum = &spectrum;
+    HistoryRequest records;
+    const RecordOptions options; // an AT2 file, in g, unscaled
+    records.Records.push_back(ReadGroundMotion(kExampleRecordPath, options, building.Units()));
+    records.Series = ReportSeries(records.Records);
+    report.history = ReportHistory{records.Damping, {options}};
+    request.History = &records;
     report.result = Analyze(building, request);
     return report;
 }
@@ -30,6 +36,7 @@ ReportInput ExampleReport::Input() const {
     ReportInput input;
     input.result = &result;
     input.spectrum = &spectrum;
+    input.history = history;
     input.modelFile = modelFile;
     input.modelHash = BuildingHash(result.Model());
     input.date = kExampleReportDate;

@@ -5,6 +5,7 @@
 #include "numeric/Conversions.h"
 #include "numeric/Error.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,10 +16,23 @@ ReportDocument ReportBlocks(const ReportInput& input) {
         throw Error("There are no complete results to report; run Calc first");
     if (input.result->Response() && !input.spectrum)
         throw Error("The report of a response-spectrum analysis needs its spectrum");
+    if (!input.result->History().empty() &&
+        (!input.history || input.history->records.size() != input.result->History().size()))
+        throw Error("The report of a response history needs its damping and how each record was read");
     ReportDocument document;
     for (const ReportSection section : kReportSections)
         section(document, input);
     return document;
+}
+
+HistorySeriesOptions ReportSeries(std::span<const GroundMotion> records) {
+    std::size_t longest = 0;
+    for (const GroundMotion& record : records)
+        longest = std::max(longest, record.Acceleration.size());
+    // Samples 0, k, 2k, ... are kept: floor((n - 1) / k) + 1 of n, at most S for k > (n - 1) / S.
+    const std::size_t every =
+        longest > 0 ? (longest - 1) / static_cast<std::size_t>(kReportSeriesSamples) + 1 : 1;
+    return {true, static_cast<int>(every)};
 }
 
 std::string ReportPdf(const ReportInput& input) {

@@ -18,11 +18,14 @@ void MethodSection(ReportDocument& document, const ReportInput& input);
 void ResultsSection(ReportDocument& document, const ReportInput& input);
 // The spectrum with the modes on it, the per-mode and storey tables and the storey shears.
 void SpectrumSection(ReportDocument& document, const ReportInput& input);
+// The records, the damping, the peaks and envelopes with their charts, the time series where they were
+// kept, and the base-shear checks against a GB 50011 spectrum.
+void HistorySection(ReportDocument& document, const ReportInput& input);
 // The calculation's warnings, where there are any.
 void WarningsSection(ReportDocument& document, const ReportInput& input);
 
-// The design check and the response history follow the response spectrum when they exist.
-inline constexpr std::array<ReportSection, 5> kReportSections = {InputSection, MethodSection, ResultsSection,
-                                                                 SpectrumSection, WarningsSection};
+// The design check follows the response spectrum when it exists.
+inline constexpr std::array<ReportSection, 6> kReportSections = {
+    InputSection, MethodSection, ResultsSection, SpectrumSection, HistorySection, WarningsSection};
 
 } // namespace modeshape

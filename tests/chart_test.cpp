@@ -2,6 +2,7 @@
 // coordinates worked out by hand, and the same chart on a recording canvas and in SVG.
 #include "RecordingCanvas.h"
 #include "plot/Charts.h"
+#include "plot/HistoryCharts.h"
 #include "plot/SvgCanvas.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,28 @@ TEST(ChartSvgTest, SpectrumChartMarksEveryModeAndNumbersTheFirstThree) {
     EXPECT_FALSE(has("4"));
     // The legend only when labels are given.
     EXPECT_EQ(Count(svg, "\n<rect "), 1u); // the white page; the clip's rectangle stands inside <clipPath>
+}
+
+TEST(ChartSvgTest, HistoryChartsDrawTheRecordedFigures) {
+    const ChartTexts texts{"Time t (s)", "Roof displacement (m)", {"Roof displacement", "Peak"}, ','};
+    const TimeSeries data{0.01, {0.0, 0.02, 0.05, -0.03, 0.01}, 0.02, 0.05};
+    RecordingCanvas series(640, 210);
+    DrawTimeSeriesChart(series, {0, 0, 640, 210}, data, texts);
+    const std::string seriesSvg = TimeSeriesChartSvg(data, texts, 640, 210);
+    EXPECT_EQ(SvgTexts(seriesSvg), RecordedTexts(series));
+    EXPECT_EQ(Count(seriesSvg, "\n<line "), DrawnLines(series));
+    EXPECT_EQ(Count(seriesSvg, "\n<ellipse "), series.Calls("ellipse").size());
+    EXPECT_NE(seriesSvg.find(R"(width="640" height="210")"), std::string::npos);
+
+    const ChartTexts envelopeTexts{"Drift (m)", "Storey", {"Envelope"}, ','};
+    RecordingCanvas envelope(213, 300);
+    DrawEnvelopeChart(envelope, {0, 0, 213, 300}, {0.002, 0.003, 0.001}, EnvelopeShape::Storeys,
+                      envelopeTexts);
+    const std::string envelopeSvg =
+        EnvelopeChartSvg({0.002, 0.003, 0.001}, EnvelopeShape::Storeys, envelopeTexts, 213, 300);
+    EXPECT_EQ(SvgTexts(envelopeSvg), RecordedTexts(envelope));
+    EXPECT_EQ(Count(envelopeSvg, "\n<line "), DrawnLines(envelope));
+    EXPECT_NE(envelopeSvg.find("<polygon "), std::string::npos);
 }
 
 } // namespace

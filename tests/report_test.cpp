@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <regex>
 #include <sstream>
 
@@ -225,6 +227,118 @@ TEST(ReportSpectrumCurveTest, SpansThePeriodsAndCarriesTheScale) {
         ASSERT_EQ(curve.modes.size(), r.Modes.size());
         EXPECT_EQ(curve.modes[0].Period, c.longest);
         EXPECT_EQ(curve.modes[1].Value, 2.0 * r.Modes[1].SpectralValue);
+    }
+}
+
+// The example record's peaks as docs/analyses.md gives them for the built-in example ("The example record
+// on the built-in example"); storey heights change neither.
+TEST_F(ReportTextTest, ExampleHoldsTheResponseHistory) {
+    const std::string text = Text(Write(ReportPdf(Example().Input())));
+    for (const char* words : {"Response history", "artificial.at2", "Nigam and Jennings, 1969",
+                              "ζ = 0.05 in every mode", "9072.92", "7.0500000", "0.086011", "7.1400000",
+                              "Peak 9072.92 kN at 7.05 s", "Peak 0.086011 m at 7.14 s",
+                              "Peak -0.9810 m/s² at 2.47 s", "Time t (s)", "Ground acceleration (m/s²)",
+                              "Roof displacement (m)", "Base shear (kN)", "Drift (m)", "Displacement (m)"})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
+    // The record lasts 1999 steps of 0.01 s, written with the decimals of its step.
+    EXPECT_NE(text.find("\n19.99\n"), std::string::npos);
+    EXPECT_EQ(text.find("19.9900"), std::string::npos);
+    // One record: no base-shear checks.
+    EXPECT_EQ(text.find("5.1.2"), std::string::npos);
+}
+
+TEST_F(ReportTextTest, HistorySectionOnlyWhenTheAnalysisRan) {
+    const Building building = Example().result.Model();
+    AnalysisRequest request;
+    request.Modal = true;
+    const AnalysisResult result = Analyze(building, request);
+    ReportInput input = Example().Input();
+    input.result = &result;
+    input.spectrum = nullptr;
+    input.history.reset();
+    const std::string text = Text(Write(ReportPdf(input)));
+    for (const char* words : {"Response history", "artificial.at2", "Time t (s)"})
+        EXPECT_EQ(text.find(words), std::string::npos) << words;
+}
+
+// Two records against the example's GB 50011 spectrum, the second a fifth of the first, under Rayleigh
+// damping fixed at modes 1 and 3.
+TEST_F(ReportTextTest, SeveralRecordsAreCheckedAgainstTheSpectrum) {
+    const ExampleReport& ex = Example();
+    HistoryRequest history;
+    RecordOptions fifth;
+    fifth.Scale = 0.2;
+    for (const RecordOptions& options : {RecordOptions{}, fifth})
+        history.Records.push_back(
+            ReadGroundMotion(kExampleRecordPath, options, UnitSystem::TonneKilonewtonMetre));
+    history.Records[1].Name = "fifth.at2";
+    history.Damping = {DampingKind::Rayleigh, {0.05, 0.05}, {1, 3}};
+    const SpectrumRequest spectrum{ex.spectrum, {}};
+    AnalysisRequest request;
+    request.Spectrum = &spectrum;
+    request.History = &history;
+    const AnalysisResult result = Analyze(ex.result.Model(), request);
+    ReportInput input = ex.Input();
+    input.result = &result;
+    input.history = ReportHistory{history.Damping, {RecordOptions{}, fifth}};
+    const std::string text = Text(Write(ReportPdf(input)));
+
+    // The ratios by hand from the peaks: 9072.92 / 3127.68 and a fifth of it; their mean three fifths.
+    const Real spectrumShear = result.Response()->BaseShear;
+    const Real first = std::abs(result.History()[0].BaseShear.Value);
+    EXPECT_NEAR(std::abs(result.History()[1].BaseShear.Value), 0.2 * first, 1e-9 * first);
+    for (const std::string& words :
+         {std::string("GB 50011-2010, 5.1.2 (3)"), std::string("fifth.at2"), std::string("0.2"),
+          FormatFixed(100.0 * first / spectrumShear, 1, '.') + " %",
+          FormatFixed(20.0 * first / spectrumShear, 1, '.') + " %",
+          FormatFixed(60.0 * first / spectrumShear, 1, '.') + " %", std::string("65.0 %"),
+          std::string("80.0 %"), std::string("falls short"),
+          std::string("The records do not meet clause 5.1.2 (3).")})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
+    EXPECT_LT(0.2 * first / spectrumShear, 0.65); // so the fifth fails and the first passes
+    EXPECT_GT(0.6 * first / spectrumShear, 0.80); // and the mean passes
+
+    // Rayleigh damping: zeta = a0 / (2 w) + a1 w / 2 with a0 = 2 zeta wi wj / (wi + wj) and
+    // a1 = 2 zeta / (wi + wj) for one ratio at both modes.
+    const auto omega = [&](int mode) {
+        return 2 * std::numbers::pi / result.Modal()->Modes[mode - 1].Period;
+    };
+    const Real wi = omega(1), wj = omega(3), w2 = omega(2);
+    const Real a0 = 2 * 0.05 * wi * wj / (wi + wj), a1 = 2 * 0.05 / (wi + wj);
+    const std::string zeta2 = FormatFixed(a0 / (2 * w2) + a1 * w2 / 2, 4, '.');
+    std::smatch m;
+    // Mode 2's row: its period, omega and ratio.
+    const std::string row = "0\\.4771416\\n+" + FormatFixed(w2, 4, '.') + "\\n+([0-9.]+)\\n";
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(row))) << text;
+    EXPECT_EQ(m[1], zeta2);
+    EXPECT_NE(text.find("Rayleigh damping, C = a0 M + a1 K"), std::string::npos);
+}
+
+TEST(ReportInputTest, RefusesAHistoryWithoutHowItWasAskedFor) {
+    ReportInput input = Example().Input();
+    input.history.reset();
+    try {
+        (void)ReportPdf(input);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "The report of a response history needs its damping and how each record was read");
+    }
+}
+
+// Every k-th sample, k the smallest that keeps at most 2,500 of the longest record: floor((n - 1) / k) + 1
+// of n, so 2,500 of 5,000 at k = 2 and of 100,000 at k = 40.
+TEST(ReportSeriesTest, KeepsAtMostTheSamplesAChartShows) {
+    const struct {
+        std::size_t steps;
+        int every;
+    } rows[] = {{2, 1}, {2000, 1}, {2500, 1}, {2501, 2}, {5000, 2}, {5001, 3}, {100000, 40}};
+    for (const auto& r : rows) {
+        std::vector<GroundMotion> records{{"short", 0.01, std::vector<Real>(2)},
+                                          {"long", 0.01, std::vector<Real>(r.steps)}};
+        const HistorySeriesOptions options = ReportSeries(records);
+        EXPECT_TRUE(options.Keep);
+        EXPECT_EQ(options.Every, r.every) << r.steps;
     }
 }
 

@@ -1,0 +1,145 @@
+#include "HistoryCharts.h"
+
+#include "SvgCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace modeshape {
+
+namespace {
+
+constexpr double kHeadroom = 1.1; // the largest magnitude ends inside the plot area
+constexpr Rgb kZeroLine{120, 120, 120};
+constexpr int kCountedTicks = 12; // storeys: each one numbered up to 12 of them
+constexpr int kTickSpacing = 70;  // pixels of width a tick label needs
+
+const ChartPen kSeriesPen{kChartBar, 1};
+const ChartPen kPeakPen{kChartCurve, 1};
+const ChartPen kEnvelopePen{kChartBar, 2};
+
+double Reach(double largest) { return largest > 0.0 && std::isfinite(largest) ? largest * kHeadroom : 1.0; }
+
+// The marks may reach a pixel over the area's edges, onto the axes, but no further.
+void ClipToArea(TextCanvas& canvas, const ChartFrame& frame) {
+    const ChartRect& a = frame.Area();
+    canvas.Clip(a.x - 1, a.y - 1, a.x + a.width + 1, a.y + a.height + 1);
+}
+
+void Legend(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry> entries,
+            const ChartTexts& texts) {
+    entries.resize(std::min(entries.size(), texts.legend.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].label = texts.legend[i];
+    DrawLegend(canvas, frame.LegendOrigin(), entries);
+}
+
+std::vector<double> Magnitudes(const std::vector<double>& values) {
+    std::vector<double> magnitudes;
+    for (const double v : values)
+        magnitudes.push_back(std::abs(v));
+    return magnitudes;
+}
+
+} // namespace
+
+ChartFrame TimeSeriesFrame(ChartRect rect, const TimeSeries& data, const ChartTexts& texts) {
+    double largest = std::abs(data.peakValue);
+    for (const double v : data.values)
+        largest = std::max(largest, std::abs(v));
+    const double end = data.values.size() > 1 ? data.step * static_cast<double>(data.values.size() - 1) : 0.0;
+    const double reach = Reach(largest);
+    return ChartFrame(rect, {0.0, end > 0.0 && std::isfinite(end) ? end : 1.0, texts.xTitle},
+                      {-reach, reach, texts.yTitle}, !texts.legend.empty());
+}
+
+void DrawTimeSeriesChart(TextCanvas& canvas, ChartRect rect, const TimeSeries& data,
+                         const ChartTexts& texts) {
+    const ChartFrame frame = TimeSeriesFrame(rect, data, texts);
+    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    ClipToArea(canvas, frame);
+    DrawReferenceLine(canvas, frame, 0.0, {kZeroLine}, "");
+    std::vector<ChartPoint> line;
+    line.reserve(data.values.size());
+    for (std::size_t k = 0; k < data.values.size(); ++k)
+        line.push_back({data.step * static_cast<double>(k), data.values[k]});
+    DrawPolyline(canvas, frame, ThinnedLine(frame, line, 2), kSeriesPen);
+    DrawMarker(canvas, frame, data.peakTime, data.peakValue, 3, kChartCurve, "");
+    canvas.ClearClip();
+    Legend(canvas, frame,
+           {{LegendEntry::Swatch::Line, kSeriesPen, {}}, {LegendEntry::Swatch::Marker, kPeakPen, {}}}, texts);
+}
+
+std::vector<ChartPoint> ThinnedLine(const ChartFrame& frame, const std::vector<ChartPoint>& points,
+                                    int step) {
+    std::vector<ChartPoint> kept;
+    CanvasPoint last{};
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const CanvasPoint at = frame.Pixel(points[k].x, points[k].y);
+        if (k == 0 || k + 1 == points.size() ||
+            std::max(std::abs(at.x - last.x), std::abs(at.y - last.y)) >= step) {
+            kept.push_back(points[k]);
+            last = at;
+        }
+    }
+    return kept;
+}
+
+ChartFrame EnvelopeFrame(ChartRect rect, const std::vector<double>& values, const ChartTexts& texts) {
+    double largest = 0.0;
+    for (const double v : values)
+        largest = std::max(largest, std::abs(v));
+    const double storeys = static_cast<double>(std::max<std::size_t>(1, values.size()));
+    // The frame's own margins decide the area's width; the ticks follow from it.
+    const ChartFrame plain(rect, ChartAxis{}, ChartAxis{}, !texts.legend.empty());
+    const int ticks = std::max(2, plain.Area().width / kTickSpacing);
+    return ChartFrame(rect, {0.0, Reach(largest), texts.xTitle, false, ticks},
+                      {0.0, storeys, texts.yTitle, true, kCountedTicks}, !texts.legend.empty());
+}
+
+void DrawEnvelopeChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& values,
+                       EnvelopeShape shape, const ChartTexts& texts) {
+    const std::vector<double> magnitudes = Magnitudes(values);
+    const ChartFrame frame = EnvelopeFrame(rect, magnitudes, texts);
+    if (shape == EnvelopeShape::Storeys) {
+        std::vector<ChartPoint> steps = HorizontalSteps(magnitudes);
+        // The tint under the grid, the outline over it, as the storey-shear diagram has them.
+        DrawChartFrame(canvas, frame, texts.decimalSeparator, [&] {
+            ClipToArea(canvas, frame);
+            DrawArea(canvas, frame, steps, {kChartTint}, kChartTint);
+            canvas.ClearClip();
+        });
+        ClipToArea(canvas, frame);
+        steps.push_back(steps.front());
+        DrawPolyline(canvas, frame, steps, kEnvelopePen);
+        canvas.ClearClip();
+        Legend(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts);
+        return;
+    }
+    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    ClipToArea(canvas, frame);
+    std::vector<ChartPoint> line{{0.0, 0.0}};
+    for (std::size_t i = 0; i < magnitudes.size(); ++i)
+        line.push_back({magnitudes[i], static_cast<double>(i + 1)});
+    DrawPolyline(canvas, frame, line, kEnvelopePen);
+    for (std::size_t i = 1; i < line.size(); ++i)
+        DrawMarker(canvas, frame, line[i].x, line[i].y, 2, kChartBar, "");
+    canvas.ClearClip();
+    Legend(canvas, frame, {{LegendEntry::Swatch::Marker, kEnvelopePen, {}}}, texts);
+}
+
+std::string TimeSeriesChartSvg(const TimeSeries& data, const ChartTexts& texts, int width, int height) {
+    SvgCanvas canvas(width, height);
+    DrawTimeSeriesChart(canvas, {0, 0, width, height}, data, texts);
+    return canvas.Document();
+}
+
+std::string EnvelopeChartSvg(const std::vector<double>& values, EnvelopeShape shape, const ChartTexts& texts,
+                             int width, int height) {
+    SvgCanvas canvas(width, height);
+    DrawEnvelopeChart(canvas, {0, 0, width, height}, values, shape, texts);
+    return canvas.Document();
+}
+
+} // namespace modeshape
