@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <cmath>
 namespace modeshape {
 
 namespace {
@@ -134,6 +135,23 @@ void DrawLegend(TextCanvas& canvas, CanvasPoint origin, const std::vector<Legend
         canvas.Text(x, origin.y, e.label, TextAnchor::Start, kChartLabelSize);
         x += EstimatedTextWidth(e.label, kChartLabelSize) + kEntryGap;
     }
+}
+
+double AxisReach(double largest) {
+    return largest > 0.0 && std::isfinite(largest) ? largest * kHeadroom : 1.0;
+}
+
+void ClipToArea(TextCanvas& canvas, const ChartFrame& frame) {
+    const ChartRect& a = frame.Area();
+    canvas.Clip(a.x - 1, a.y - 1, a.x + a.width + 1, a.y + a.height + 1);
+}
+
+void DrawLabelledLegend(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry> series,
+                        const std::vector<std::string>& labels) {
+    series.resize(std::min(series.size(), labels.size()));
+    for (std::size_t i = 0; i < series.size(); ++i)
+        series[i].label = labels[i];
+    DrawLegend(canvas, frame.LegendOrigin(), series);
 }
 
 } // namespace modeshape

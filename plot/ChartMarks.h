@@ -56,4 +56,16 @@ struct LegendEntry {
 // The entries in a row from `origin` (the labels' baseline), each a swatch then its label.
 void DrawLegend(TextCanvas& canvas, CanvasPoint origin, const std::vector<LegendEntry>& entries);
 
+// How much headroom a value axis has above its largest value.
+inline constexpr double kHeadroom = 1.1;
+// The top of a value axis: the largest value times kHeadroom; 1 where there is nothing to show.
+double AxisReach(double largest);
+
+// Clips to the plot area widened by a pixel, so that marks may reach onto the axes but no further.
+void ClipToArea(TextCanvas& canvas, const ChartFrame& frame);
+
+// The legend of `series` named by the caller's `labels`, as many as both give.
+void DrawLabelledLegend(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry> series,
+                        const std::vector<std::string>& labels);
+
 } // namespace modeshape

@@ -11,28 +11,10 @@ namespace modeshape {
 
 namespace {
 
-constexpr double kHeadroom = 1.1; // the largest value ends below the top of the plot area
 constexpr int kCountedTicks = 12; // modes and storeys: each one numbered up to 12 of them
 constexpr double kBarHalfWidth = 0.3;
 constexpr int kNumberedModes = 3; // short periods crowd together; the longer ones carry their numbers
 constexpr int kLabelSpacing = 14; // pixels between numbered modes, so that no two numbers overlap
-
-double Top(double largest) { return largest > 0.0 && std::isfinite(largest) ? largest * kHeadroom : 1.0; }
-
-// The marks may reach a pixel over the area's edges, onto the axes, but no further.
-void ClipToArea(TextCanvas& canvas, const ChartFrame& frame) {
-    const ChartRect& a = frame.Area();
-    canvas.Clip(a.x - 1, a.y - 1, a.x + a.width + 1, a.y + a.height + 1);
-}
-
-// The chart's series named by the caller's labels, as many as both give.
-void DrawLegendOf(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry> series,
-                  const ChartTexts& texts) {
-    series.resize(std::min(series.size(), texts.legend.size()));
-    for (std::size_t i = 0; i < series.size(); ++i)
-        series[i].label = texts.legend[i];
-    DrawLegend(canvas, frame.LegendOrigin(), series);
-}
 
 template <class Data, class Draw>
 std::string ChartSvg(const Data& data, const ChartTexts& texts, int width, int height, Draw draw) {
@@ -78,11 +60,11 @@ void DrawMassRatioChart(TextCanvas& canvas, ChartRect rect, const MassRatios& da
     for (const ChartPoint& p : cumulative)
         DrawMarker(canvas, frame, p.x, p.y, 2, kChartCurve, "");
     canvas.ClearClip();
-    DrawLegendOf(canvas, frame,
-                 {{LegendEntry::Swatch::Bar, kBarPen, {}},
-                  {LegendEntry::Swatch::Marker, kCumulativePen, {}},
-                  {LegendEntry::Swatch::Line, kRequiredPen, {}}},
-                 texts);
+    DrawLabelledLegend(canvas, frame,
+                       {{LegendEntry::Swatch::Bar, kBarPen, {}},
+                        {LegendEntry::Swatch::Marker, kCumulativePen, {}},
+                        {LegendEntry::Swatch::Line, kRequiredPen, {}}},
+                       texts.legend);
 }
 
 ChartFrame SpectrumFrame(ChartRect rect, const SpectrumCurve& data, const ChartTexts& texts) {
@@ -94,7 +76,7 @@ ChartFrame SpectrumFrame(ChartRect rect, const SpectrumCurve& data, const ChartT
             largest = std::max(largest, p.Value);
         }
     return ChartFrame(rect, {0.0, longest > 0.0 ? longest : 1.0, texts.xTitle},
-                      {0.0, Top(largest), texts.yTitle}, !texts.legend.empty());
+                      {0.0, AxisReach(largest), texts.yTitle}, !texts.legend.empty());
 }
 
 SpectrumCurve ResponseSpectrumCurve(const Spectrum& spectrum, const ResponseSpectrumResult& result) {
@@ -139,9 +121,10 @@ void DrawSpectrumChart(TextCanvas& canvas, ChartRect rect, const SpectrumCurve& 
                    number ? std::to_string(j + 1) : std::string());
     }
     canvas.ClearClip();
-    DrawLegendOf(canvas, frame,
-                 {{LegendEntry::Swatch::Line, kBarPen, {}}, {LegendEntry::Swatch::Marker, kPeriodPen, {}}},
-                 texts);
+    DrawLabelledLegend(
+        canvas, frame,
+        {{LegendEntry::Swatch::Line, kBarPen, {}}, {LegendEntry::Swatch::Marker, kPeriodPen, {}}},
+        texts.legend);
 }
 
 ChartFrame ShearFrame(ChartRect rect, const std::vector<double>& shears, const ChartTexts& texts) {
@@ -149,7 +132,7 @@ ChartFrame ShearFrame(ChartRect rect, const std::vector<double>& shears, const C
     for (const double v : shears)
         largest = std::max(largest, v);
     const double storeys = static_cast<double>(std::max<std::size_t>(1, shears.size()));
-    return ChartFrame(rect, {0.0, Top(largest), texts.xTitle},
+    return ChartFrame(rect, {0.0, AxisReach(largest), texts.xTitle},
                       {0.0, storeys, texts.yTitle, true, kCountedTicks}, !texts.legend.empty());
 }
 
@@ -167,7 +150,7 @@ void DrawShearChart(TextCanvas& canvas, ChartRect rect, const std::vector<double
     steps.push_back(steps.front());
     DrawPolyline(canvas, frame, steps, kBarPen);
     canvas.ClearClip();
-    DrawLegendOf(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts);
+    DrawLabelledLegend(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts.legend);
 }
 
 std::string MassRatioChartSvg(const MassRatios& data, const ChartTexts& texts, int width, int height) {

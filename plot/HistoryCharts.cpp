@@ -10,7 +10,6 @@ namespace modeshape {
 
 namespace {
 
-constexpr double kHeadroom = 1.1; // the largest magnitude ends inside the plot area
 constexpr Rgb kZeroLine{120, 120, 120};
 constexpr int kCountedTicks = 12; // storeys: each one numbered up to 12 of them
 constexpr int kTickSpacing = 70;  // pixels of width a tick label needs
@@ -18,22 +17,6 @@ constexpr int kTickSpacing = 70;  // pixels of width a tick label needs
 const ChartPen kSeriesPen{kChartBar, 1};
 const ChartPen kPeakPen{kChartCurve, 1};
 const ChartPen kEnvelopePen{kChartBar, 2};
-
-double Reach(double largest) { return largest > 0.0 && std::isfinite(largest) ? largest * kHeadroom : 1.0; }
-
-// The marks may reach a pixel over the area's edges, onto the axes, but no further.
-void ClipToArea(TextCanvas& canvas, const ChartFrame& frame) {
-    const ChartRect& a = frame.Area();
-    canvas.Clip(a.x - 1, a.y - 1, a.x + a.width + 1, a.y + a.height + 1);
-}
-
-void Legend(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry> entries,
-            const ChartTexts& texts) {
-    entries.resize(std::min(entries.size(), texts.legend.size()));
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        entries[i].label = texts.legend[i];
-    DrawLegend(canvas, frame.LegendOrigin(), entries);
-}
 
 std::vector<double> Magnitudes(const std::vector<double>& values) {
     std::vector<double> magnitudes;
@@ -49,7 +32,7 @@ ChartFrame TimeSeriesFrame(ChartRect rect, const TimeSeries& data, const ChartTe
     for (const double v : data.values)
         largest = std::max(largest, std::abs(v));
     const double end = data.values.size() > 1 ? data.step * static_cast<double>(data.values.size() - 1) : 0.0;
-    const double reach = Reach(largest);
+    const double reach = AxisReach(largest);
     return ChartFrame(rect, {0.0, end > 0.0 && std::isfinite(end) ? end : 1.0, texts.xTitle},
                       {-reach, reach, texts.yTitle}, !texts.legend.empty());
 }
@@ -67,8 +50,10 @@ void DrawTimeSeriesChart(TextCanvas& canvas, ChartRect rect, const TimeSeries& d
     DrawPolyline(canvas, frame, ThinnedLine(frame, line, 2), kSeriesPen);
     DrawMarker(canvas, frame, data.peakTime, data.peakValue, 3, kChartCurve, "");
     canvas.ClearClip();
-    Legend(canvas, frame,
-           {{LegendEntry::Swatch::Line, kSeriesPen, {}}, {LegendEntry::Swatch::Marker, kPeakPen, {}}}, texts);
+    DrawLabelledLegend(
+        canvas, frame,
+        {{LegendEntry::Swatch::Line, kSeriesPen, {}}, {LegendEntry::Swatch::Marker, kPeakPen, {}}},
+        texts.legend);
 }
 
 std::vector<ChartPoint> ThinnedLine(const ChartFrame& frame, const std::vector<ChartPoint>& points,
@@ -94,7 +79,7 @@ ChartFrame EnvelopeFrame(ChartRect rect, const std::vector<double>& values, cons
     // The frame's own margins decide the area's width; the ticks follow from it.
     const ChartFrame plain(rect, ChartAxis{}, ChartAxis{}, !texts.legend.empty());
     const int ticks = std::max(2, plain.Area().width / kTickSpacing);
-    return ChartFrame(rect, {0.0, Reach(largest), texts.xTitle, false, ticks},
+    return ChartFrame(rect, {0.0, AxisReach(largest), texts.xTitle, false, ticks},
                       {0.0, storeys, texts.yTitle, true, kCountedTicks}, !texts.legend.empty());
 }
 
@@ -114,7 +99,7 @@ void DrawEnvelopeChart(TextCanvas& canvas, ChartRect rect, const std::vector<dou
         steps.push_back(steps.front());
         DrawPolyline(canvas, frame, steps, kEnvelopePen);
         canvas.ClearClip();
-        Legend(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts);
+        DrawLabelledLegend(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts.legend);
         return;
     }
     DrawChartFrame(canvas, frame, texts.decimalSeparator);
@@ -126,7 +111,7 @@ void DrawEnvelopeChart(TextCanvas& canvas, ChartRect rect, const std::vector<dou
     for (std::size_t i = 1; i < line.size(); ++i)
         DrawMarker(canvas, frame, line[i].x, line[i].y, 2, kChartBar, "");
     canvas.ClearClip();
-    Legend(canvas, frame, {{LegendEntry::Swatch::Marker, kEnvelopePen, {}}}, texts);
+    DrawLabelledLegend(canvas, frame, {{LegendEntry::Swatch::Marker, kEnvelopePen, {}}}, texts.legend);
 }
 
 std::string TimeSeriesChartSvg(const TimeSeries& data, const ChartTexts& texts, int width, int height) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -329,7 +330,11 @@ TEST_F(AccessibilityBusTest, AScreenReaderHearsTheModeListsLabelAndItsChosenMode
     // Every object of every program on the bus, until the combo box (AT-SPI role 11) named "Mode".
     QString combo;
     QString owner;
-    for (int attempt = 0; attempt < 50 && combo.isEmpty(); ++attempt) {
+    // The accessibility tree appears some time after the window; on a loaded machine it can take many
+    // seconds, so the search goes on for up to a minute.
+    QElapsedTimer waited;
+    waited.start();
+    while (combo.isEmpty() && waited.elapsed() < 60000) {
         auto it = names.globalMatch(Call(a11y, QStringLiteral("org.freedesktop.DBus"),
                                          QStringLiteral("/org/freedesktop/DBus"),
                                          QStringLiteral("org.freedesktop.DBus.ListNames")));
