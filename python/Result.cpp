@@ -453,7 +453,7 @@ void AddResult(py::module_& module) {
             "The damping ratio of each mode, longest period first.")
         .def_property_readonly(
             "peak", [](HV v) { return py::object(HistoryDict(v.Values())["peak"]); },
-            "The peaks, signed, each followed by the time it is first reached: {\"ground_acceleration\", "
+            "The peak magnitudes, each followed by the time it is first reached: {\"ground_acceleration\", "
             "\"ground_acceleration_time\", \"base_shear\", \"base_shear_time\", \"roof_displacement\", ...}; "
             "drift ratio and base moment only with heights.")
         .def_property_readonly(
