@@ -17,6 +17,7 @@ namespace modeshape::python {
 namespace py = pybind11;
 
 void AddBuilding(py::module_& module);
+void AddAnalysisViews(py::module_& module);
 void AddResult(py::module_& module);
 void AddAnalyzeMany(py::module_& module);
 
