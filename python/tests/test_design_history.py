@@ -160,3 +160,19 @@ def test_analyze_many_gives_the_design_and_history_in_input_order(twelve, exampl
         building.design = CASE
     own = list(modeshape.analyze_many(buildings, jobs=2, design=True))
     assert [r.design.elf_shears.tolist() for r in own] == [e.design.elf_shears.tolist() for e in expected]
+
+
+def test_history_damping_and_heights_shape_the_history():
+    building = modeshape.Building([200, 200, 150], [2.4e5, 2.4e5, 1.8e5])
+    record = [("pulse", [0.0, 0.1, 0.0, 0.0, 0.0], 0.01)]
+    history = building.analyze(history=record, history_damping=[0.02, 0.03, 0.04]).history[0]
+    assert history.damping.tolist() == [0.02, 0.03, 0.04]
+    # Drift ratios and moments need heights: without them neither peaks nor envelopes hold them.
+    assert "drift_ratio" not in history.peak and "moment" not in history.envelope
+    tall = modeshape.Building(building.mass, building.stiffness, height=3.0).analyze(history=record).history[0]
+    assert tall.envelope["drift_ratio"] == pytest.approx(tall.envelope["drift"] / 3.0, rel=1e-15)
+    assert building.analyze(design=False).design is None and building.analyze().history == []
+    with pytest.raises(TypeError, match="a list of records"):
+        building.analyze(history="artificial.at2")
+    with pytest.raises(ValueError):
+        building.analyze(history=record, history_damping=[0.02, 0.03])
