@@ -78,9 +78,9 @@ private:
     // On the runner thread, which holds no GIL but while it reads a building.
     void Run(int jobs) {
         try {
-            RunInOrder<Building>(
+            RunInOrder<Job>(
                 jobs, window_, [this] { return NextBuilding(); },
-                [this](const Building& building) { return Calculate(building, *request_); },
+                [this](const Job& job) { return Calculate(job, *request_); },
                 [this](Calculation& outcome) {
                     std::unique_lock lock(mutex_);
                     changed_.wait(lock, [&] { return ready_.size() < window_ || cancelled_; });
@@ -102,7 +102,7 @@ private:
         changed_.notify_all();
     }
 
-    std::optional<Building> NextBuilding() {
+    std::optional<Job> NextBuilding() {
         if (buffer_.empty() && !inputDone_)
             ReadBuildings();
         {
@@ -110,9 +110,9 @@ private:
             if (cancelled_ || buffer_.empty())
                 return std::nullopt;
         }
-        Building building = std::move(buffer_.front());
+        Job job = std::move(buffer_.front());
         buffer_.pop_front();
-        return building;
+        return job;
     }
 
     // Reads the next kChunk buildings at one taking of the GIL: the thread that takes the results holds
@@ -136,7 +136,7 @@ private:
                 if (!py::isinstance<Building>(item))
                     throw py::type_error("analyze_many takes modeshape.Building objects, not " +
                                          py::type::of(item).attr("__name__").cast<std::string>());
-                buffer_.push_back(item.cast<Building>());
+                buffer_.push_back(JobOf(item));
             }
         } catch (const abi::__forced_unwind&) {
             throw;
@@ -149,8 +149,8 @@ private:
 
     static constexpr std::size_t kChunk = 1024;
 
-    py::object source_;           // an iterator, read on the runner thread with the GIL held
-    std::deque<Building> buffer_; // read ahead, on the runner thread only
+    py::object source_;      // an iterator, read on the runner thread with the GIL held
+    std::deque<Job> buffer_; // read ahead, on the runner thread only
     bool inputDone_ = false;
     const std::shared_ptr<const Request> request_;
     const std::size_t window_;
@@ -165,9 +165,10 @@ private:
 };
 
 constexpr const char* kAnalyzeManyDoc =
-    R"(analyze_many(buildings, jobs=None, spectrum=None, combination="cqc", damping=None, gravity=None, scale=1.0) -> Iterator[Result]
+    R"(analyze_many(buildings, jobs=None, *, spectrum=None, combination="cqc", damping=None, gravity=None, scale=1.0, design=None, history=None, history_damping=0.05, history_units="g", history_scale=1.0, history_series=False) -> Iterator[Result]
 
-Analyzes every building of the iterable as Building.analyze() does with the same keywords, and yields
+Analyzes every building of the iterable as Building.analyze() does with the same keywords (design=True
+checks each building against its own case; the records are read once), and yields
 the results in input order. The buildings are calculated on `jobs` threads (default: one per core
 this process may use), the batch tool's, with the GIL released; at most 16 results a thread are
 computed ahead of the one you take and at most 1024 buildings read ahead, so memory stays bounded
@@ -195,17 +196,21 @@ void AddAnalyzeMany(py::module_& module) {
     module.def(
         "analyze_many",
         [](const py::iterable& buildings, const py::object& jobs, const py::object& spectrum,
-           const std::string& combination, const py::object& damping, const py::object& gravity,
-           double scale) {
+           const std::string& combination, const py::object& damping, const py::object& gravity, double scale,
+           const py::object& design, const py::object& history, const py::object& historyDamping,
+           const std::string& historyUnits, double historyScale, const py::object& historySeries) {
             const int threads = jobs.is_none() ? CoreCount() : jobs.cast<int>();
             if (threads < 1)
                 throw py::value_error("jobs must be at least 1, not " + std::to_string(threads));
-            auto request = Request::Read(spectrum, combination, damping, gravity, scale);
+            auto request = Request::Read({spectrum, combination, damping, gravity, scale, design, history,
+                                          historyDamping, historyUnits, historyScale, historySeries});
             return std::make_unique<ResultIterator>(py::iter(buildings), std::move(request), threads);
         },
         py::arg("buildings"), py::arg("jobs") = py::none(), py::kw_only(), py::arg("spectrum") = py::none(),
         py::arg("combination") = "cqc", py::arg("damping") = py::none(), py::arg("gravity") = py::none(),
-        py::arg("scale") = 1.0, kAnalyzeManyDoc);
+        py::arg("scale") = 1.0, py::arg("design") = py::none(), py::arg("history") = py::none(),
+        py::arg("history_damping") = 0.05, py::arg("history_units") = "g", py::arg("history_scale") = 1.0,
+        py::arg("history_series") = false, kAnalyzeManyDoc);
 }
 
 } // namespace modeshape::python

@@ -17,8 +17,13 @@ namespace modeshape::python {
 namespace py = pybind11;
 
 void AddBuilding(py::module_& module);
+void AddAnalysisViews(py::module_& module);
 void AddResult(py::module_& module);
 void AddAnalyzeMany(py::module_& module);
+
+// The building a modeshape.Building holds, with the design case its file gave it (kept in the object's
+// attribute "_design": the core's Building has no case of its own).
+Job JobOf(const py::handle& building);
 
 // A calculation's result as a modeshape.Result.
 py::object WrapResult(SharedResult result);

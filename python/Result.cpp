@@ -1,8 +1,10 @@
 // modeshape.Result and its parts: every figure read from the tables and the JSON object the batch tool
 // writes, so that the module and the tool cannot disagree.
 #include "Bindings.h"
+#include "Views.h"
 
 #include "analysis/Tables.h"
+#include "analysis/Units.h"
 #include "batch/Results.h"
 #include "numeric/Text.h"
 
@@ -13,8 +15,6 @@
 #include <variant>
 
 namespace modeshape::python {
-
-namespace {
 
 // A column of a table as a numpy array: int64 for counts, float64 for the rest.
 py::array ColumnArray(const Table& table, std::string_view key) {
@@ -35,6 +35,8 @@ py::array ColumnArray(const Table& table, std::string_view key) {
         values.mutable_at(r) = std::get<Real>(table.rows[static_cast<std::size_t>(r)][c]);
     return values;
 }
+
+namespace {
 
 py::dict TableColumns(const Table& table) {
     py::dict columns;
@@ -98,6 +100,14 @@ struct ResultView {
     const Table& Modes() const { return result->modes; }
 };
 
+// The unit text of every quantity in the building's system, by the quantity's name.
+py::dict Units(UnitSystem units) {
+    py::dict texts;
+    for (const Quantity quantity : kQuantities)
+        texts[py::str(std::string(QuantityName(quantity)))] = UnitText(units, quantity);
+    return texts;
+}
+
 // Storey by mode, longest period first: column p is mode p + 1's normalised shape.
 py::array_t<double> Shapes(const AnalysisResult& result) {
     const ModalProperties& modal = *result.Modal();
@@ -110,10 +120,19 @@ py::array_t<double> Shapes(const AnalysisResult& result) {
     return shapes;
 }
 
-py::object Pandas(const ResultView& view) {
+py::object Pandas(const ResultView& view, bool withUnits) {
     const py::module_ pandas = py::module_::import("pandas");
+    const UnitLookup unitOf = UnitLookupFor(view.result->result.Model().Units());
     const auto frame = [&](const Table& table, const char* index) {
-        return pandas.attr("DataFrame")(TableColumns(table)).attr("set_index")(index);
+        py::object data = pandas.attr("DataFrame")(TableColumns(table)).attr("set_index")(index);
+        if (!withUnits)
+            return data;
+        py::dict names;
+        for (const Column& column : table.columns)
+            if (const std::string unit = column.percent ? std::string() : unitOf(column.quantity);
+                !unit.empty())
+                names[py::str(std::string(column.key))] = std::string(column.key) + " (" + unit + ")";
+        return data.attr("rename")(py::arg("columns") = names);
     };
     py::dict frames;
     frames["modes"] = frame(view.Modes(), "mode");
@@ -130,30 +149,26 @@ py::object Pandas(const ResultView& view) {
         frames["storeys"] = frame(spectrum.Storeys(), "storey");
         frames["spectrum_modes"] = frame(spectrum.Modes(), "mode");
     }
+    if (view.result->result.Design())
+        frames["design"] = frame(view.result->design, "storey");
+    if (!view.result->result.History().empty()) {
+        frames["history_peaks"] = frame(view.result->historyPeaks, "record");
+        py::list envelopes;
+        for (const Table& envelope : view.result->historyEnvelopes)
+            envelopes.append(frame(envelope, "storey"));
+        frames["history_envelopes"] = pandas.attr("concat")(
+            envelopes, py::arg("keys") = ColumnArray(view.result->historyPeaks, "record"),
+            py::arg("names") = py::make_tuple("record", "storey"));
+    }
     return frames;
 }
 
 constexpr const char* kResultDoc =
-    R"(What Building.analyze() gives: the modes, their modal properties and, with a spectrum, the
-response-spectrum analysis. Every figure is the double the batch tool writes to its JSON.
+    R"(What Building.analyze() gives: the modes, their modal properties and, as asked, the
+response-spectrum analysis, the design check and the response histories. Every figure is the double the batch tool writes to its JSON.
 
 Arrays run over the modes, longest period first, or over the storeys, storey 1 first.
 )";
-
-// A property that is a column of one of a view's tables, by its key in the batch tool's JSON.
-struct ColumnProperty {
-    const char* name;
-    const char* key;
-    const char* doc;
-};
-
-template <class View>
-void AddColumns(py::class_<View>& view, const Table& (View::*table)() const,
-                std::initializer_list<ColumnProperty> properties) {
-    for (const ColumnProperty& p : properties)
-        view.def_property_readonly(
-            p.name, [table, key = p.key](const View& v) { return ColumnArray((v.*table)(), key); }, p.doc);
-}
 
 } // namespace
 
@@ -247,15 +262,49 @@ void AddResult(py::module_& module) {
                                                    : py::object(py::none());
             },
             "The response-spectrum analysis (SpectrumResult), or None without a spectrum.")
+        .def_property_readonly(
+            "design",
+            [](const ResultView& v) {
+                return v.result->result.Design() ? py::cast(DesignView{v.result}) : py::object(py::none());
+            },
+            "The design check (DesignResult), or None without a design case.")
+        .def_property_readonly(
+            "history",
+            [](const ResultView& v) {
+                py::list records;
+                for (std::size_t i = 0; i < v.result->result.History().size(); ++i)
+                    records.append(HistoryView{v.result, i});
+                return records;
+            },
+            "The response history under each record (HistoryResult), in the order asked; empty without.")
+        .def_property_readonly(
+            "units", [](const ResultView& v) { return Units(v.result->result.Model().Units()); },
+            "The unit text of each quantity in the building's unit system, by the quantity's name: "
+            "{\"time\": \"s\", \"force\": \"kN\", \"moment\": \"kN\u00b7m\", ...}; empty for a pure number.")
         .def(
-            "to_dict", [](const ResultView& v) { return ToPython(ResultJson(v.result->result)); },
+            "to_dict",
+            [](const ResultView& v) {
+                py::dict json = ToPython(ResultJson(v.result->result));
+                if (const auto& check = v.result->result.Design())
+                    json["design"] = DesignObject(*check);
+                if (!v.result->historyValues.empty()) {
+                    py::list records;
+                    for (const HistoryValues& values : v.result->historyValues)
+                        records.append(HistoryDict(values));
+                    json["history"] = records;
+                }
+                return json;
+            },
             "to_dict() -> dict\n\nThe object modeshape-batch --json writes for the building, as Python "
-            "values.")
-        .def("to_pandas", &Pandas,
+            "values, with \"design\" and \"history\" where they were asked for.")
+        .def("to_pandas", &Pandas, py::arg("units") = false,
              "to_pandas() -> dict[str, pandas.DataFrame]\n\n\"modes\" (the modal properties, by mode), "
              "\"shapes\" "
              "(storey by mode) and, with a spectrum, \"storeys\" (force, shear, displacement, drift) and "
-             "\"spectrum_modes\" (period, spectral value, acceleration, base shear by mode). Needs pandas.")
+             "\"spectrum_modes\" (period, spectral value, acceleration, base shear by mode); with a design "
+             "case \"design\" (by storey); with records \"history_peaks\" (by record) and "
+             "\"history_envelopes\" (by record and storey). With units=True each column that has a unit "
+             "is named with it: \"period (s)\". Needs pandas.")
         .def("__repr__", [](const ResultView& v) {
             return "<modeshape.Result: " + std::to_string(v.result->result.StoreyCount()) + " modes, T1 = " +
                    py::repr(py::float_(v.result->result.Modes().Period[1])).cast<std::string>() + " s>";

@@ -54,6 +54,7 @@ PYBIND11_MODULE(_core, module) {
     });
 
     AddBuilding(module);
+    AddAnalysisViews(module);
     AddResult(module);
     AddAnalyzeMany(module);
 }

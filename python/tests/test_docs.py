@@ -49,8 +49,45 @@ def test_the_study_writes_its_picture_and_collects_t1_and_the_base_shear(source,
     assert (t1[5], shear[5]) == (expected.periods[0], expected.spectrum.base_shear)
 
 
+def run_in_examples(source, work, monkeypatch, name, block):
+    folder = os.path.join(work, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for example in ("twelve-storey.building.json", "artificial.at2"):
+        shutil.copy(os.path.join(source, "docs", "examples", example), folder)
+    monkeypatch.chdir(folder)
+    namespace = {}
+    exec(code_blocks(source)[block], namespace)
+    return namespace
+
+
+def test_the_design_example_gives_the_figures_it_states(source, work, monkeypatch):
+    namespace = run_in_examples(source, work, monkeypatch, "design", 2)
+    design, members = namespace["design"], namespace["result"].to_dict()["design"]
+    assert (round(design.period, 3), round(design.period_used, 3)) == (1.408, 1.003)
+    assert design.elf_governing == "ASCE 7-16, 12.8-3" and round(design.elf_coefficient, 4) == 0.0748
+    assert round(design.elf_base_shear) == 5824 and round(design.scale_factor, 3) == 1.626
+    assert round(design.drift_ratios.max(), 4) == 0.0079 and design.drift_limits[0] == 0.020
+    assert round(design.stability.max(), 3) == 0.030
+    assert (design.ok, design.failed) == (True, [])
+    assert design.elf_base_shear == members["elf"]["base_shear"]
+    assert design.scale_factor == members["rsa"]["scale_factor"]
+
+
+def test_the_history_example_gives_the_figures_it_states(source, work, monkeypatch):
+    namespace = run_in_examples(source, work, monkeypatch, "history", 3)
+    history, listed = namespace["history"], namespace["result"].to_dict()["history"][0]
+    assert (round(history.peak["base_shear"]), history.peak["base_shear_time"]) == (9073, 7.05)
+    assert round(history.peak["roof_displacement"], 4) == 0.0860
+    assert namespace["roof"].shape == (2000,)
+    assert abs(namespace["roof"]).max() == history.peak["roof_displacement"] == listed["peak"]["roof_displacement"]
+    assert history.envelope["drift"].tolist() == listed["envelope"]["drift"]
+
+
 def test_help_explains_the_building():
     text = modeshape.Building.__doc__
     assert "Building(mass, stiffness, height=None, weight=None" in text
     assert "storey 3, stiffness:" in text
     assert "design=" in modeshape.Building.analyze.__doc__
+    assert "history_series" in modeshape.Building.analyze.__doc__
+    assert "design=" in modeshape.analyze_many.__doc__

@@ -118,9 +118,15 @@ def test_an_iterator_dropped_early_stops_its_threads():
     del results  # joins the runner; a hang here fails by the test's timeout
 
 
-def test_building_json_files_are_not_read_yet(work):
-    with pytest.raises(ValueError, match="building .json files are not supported yet"):
-        modeshape.Building.read(os.path.join(work, "a.json"))
+def test_a_bad_building_file_is_the_cores_error(work):
+    path = os.path.join(work, "misspelt.json")
+    with open(path, "w") as f:
+        f.write('{"format": "modeshape-building", "version": 1, "mass": [1, 2], "stiffness": [1, 1], "masss": 2}')
+    with pytest.raises(ValueError, match='^The building file ".*misspelt.json" cannot be read: it has a member '
+                                         '"masss" that a building file does not have'):
+        modeshape.Building.read(path)
+    with pytest.raises(ValueError, match="^Cannot open file"):
+        modeshape.Building.read(os.path.join(work, "none.json"))
 
 
 def test_a_script_that_leaves_an_iteration_unfinished_exits_cleanly():
