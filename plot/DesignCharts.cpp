@@ -1,0 +1,105 @@
+#include "DesignCharts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace modeshape {
+
+namespace {
+
+constexpr double kHeadroom = 1.1;
+constexpr int kCountedTicks = 12;
+
+const ChartPen kRatioPen{kChartBar, 2};
+const ChartPen kLimitPen{kChartLimit, 2, PenStyle::Dash};
+const ChartPen kElfPen{kChartBar, 2};
+const ChartPen kRsaPen{kChartSecond, 2, PenStyle::Dash};
+
+double Largest(std::initializer_list<const std::vector<double>*> series) {
+    double largest = 0.0;
+    for (const std::vector<double>* values : series)
+        for (const double v : *values)
+            if (std::isfinite(v))
+                largest = std::max(largest, v);
+    return largest > 0.0 ? largest * kHeadroom : 1.0;
+}
+
+ChartFrame StoreyFrame(ChartRect rect, double top, std::size_t storeys, const ChartTexts& texts) {
+    return ChartFrame(
+        rect, {0.0, top, texts.xTitle},
+        {0.0, static_cast<double>(std::max<std::size_t>(1, storeys)), texts.yTitle, true, kCountedTicks},
+        !texts.legend.empty());
+}
+
+void ClipToArea(TextCanvas& canvas, const ChartFrame& frame) {
+    const ChartRect& a = frame.Area();
+    canvas.Clip(a.x - 1, a.y - 1, a.x + a.width + 1, a.y + a.height + 1);
+}
+
+// A value held over each storey, as vertical steps; a NaN breaks the line there.
+void DrawSteps(TextCanvas& canvas, const ChartFrame& frame, const std::vector<double>& values,
+               const ChartPen& pen) {
+    std::vector<ChartPoint> run;
+    const auto flush = [&] {
+        if (run.size() > 1)
+            DrawPolyline(canvas, frame, run, pen);
+        run.clear();
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            flush();
+            continue;
+        }
+        const double level = static_cast<double>(i);
+        run.push_back({values[i], level});
+        run.push_back({values[i], level + 1.0});
+    }
+    if (!run.empty())
+        run.push_back(run.back()); // the last point's pixel is left out of a line
+    flush();
+}
+
+void Legend(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry> series,
+            const ChartTexts& texts) {
+    series.resize(std::min(series.size(), texts.legend.size()));
+    for (std::size_t i = 0; i < series.size(); ++i)
+        series[i].label = texts.legend[i];
+    DrawLegend(canvas, frame.LegendOrigin(), series);
+}
+
+} // namespace
+
+ChartFrame DriftRatioFrame(ChartRect rect, const DriftRatios& data, const ChartTexts& texts) {
+    return StoreyFrame(rect, Largest({&data.ratios, &data.limits}), data.ratios.size(), texts);
+}
+
+void DrawDriftRatioChart(TextCanvas& canvas, ChartRect rect, const DriftRatios& data,
+                         const ChartTexts& texts) {
+    const ChartFrame frame = DriftRatioFrame(rect, data, texts);
+    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    ClipToArea(canvas, frame);
+    DrawSteps(canvas, frame, data.limits, kLimitPen);
+    DrawSteps(canvas, frame, data.ratios, kRatioPen);
+    canvas.ClearClip();
+    Legend(canvas, frame,
+           {{LegendEntry::Swatch::Line, kRatioPen, {}}, {LegendEntry::Swatch::Line, kLimitPen, {}}}, texts);
+}
+
+ChartFrame DesignShearFrame(ChartRect rect, const DesignShears& data, const ChartTexts& texts) {
+    return StoreyFrame(rect, Largest({&data.elf, &data.rsa}), std::max(data.elf.size(), data.rsa.size()),
+                       texts);
+}
+
+void DrawDesignShearChart(TextCanvas& canvas, ChartRect rect, const DesignShears& data,
+                          const ChartTexts& texts) {
+    const ChartFrame frame = DesignShearFrame(rect, data, texts);
+    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    ClipToArea(canvas, frame);
+    DrawSteps(canvas, frame, data.elf, kElfPen);
+    DrawSteps(canvas, frame, data.rsa, kRsaPen);
+    canvas.ClearClip();
+    Legend(canvas, frame,
+           {{LegendEntry::Swatch::Line, kElfPen, {}}, {LegendEntry::Swatch::Line, kRsaPen, {}}}, texts);
+}
+
+} // namespace modeshape
