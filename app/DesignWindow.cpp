@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -78,16 +78,22 @@ DesignWindow::DesignWindow(TForm1& form)
     const QString force = QString::fromStdString(Units()(Quantity::Force));
     DriftPlot->SetLabels(QStringLiteral("Drift ratio Δ/h"), QStringLiteral("Storey"),
                          {QStringLiteral("Drift ratio"), QStringLiteral("Allowed")});
-    ShearPlot->SetLabels(
-        QStringLiteral("Storey shear (%1)").arg(force), QStringLiteral("Storey"),
-        {QStringLiteral("Lateral force method"), QStringLiteral("Spectrum analysis, scaled")});
+    ShearPlot->SetLabels(QStringLiteral("Storey shear (%1)").arg(force), QStringLiteral("Storey"),
+                         {QStringLiteral("Lateral force method"), QStringLiteral("Spectrum analysis")});
 
     auto* charts = new QHBoxLayout;
     charts->addWidget(DriftPlot);
     charts->addWidget(ShearPlot);
     auto* results = new QVBoxLayout;
     results->addWidget(Summary);
-    results->addWidget(Verdict);
+    // A long list of failed checks scrolls rather than squeezing the table.
+    verdictScroller_ = new QScrollArea(this);
+    verdictScroller_->setObjectName(QStringLiteral("VerdictScroller"));
+    verdictScroller_->setWidget(Verdict);
+    verdictScroller_->setWidgetResizable(true);
+    verdictScroller_->setFrameShape(QFrame::NoFrame);
+    FitVerdict(0);
+    results->addWidget(verdictScroller_);
     results->addWidget(Table, 3);
     results->addLayout(charts, 2);
     results->addLayout(ButtonRow());
@@ -301,9 +307,16 @@ void DesignWindow::Refresh() {
     ShowResult(*Analyze(*session.Results(), request).Design());
 }
 
+void DesignWindow::FitVerdict(std::size_t lines) {
+    constexpr std::size_t kMostLines = 7;
+    const int shown = static_cast<int>(std::min(std::max<std::size_t>(lines, 1), kMostLines));
+    verdictScroller_->setFixedHeight(shown * Verdict->fontMetrics().lineSpacing() + 4);
+}
+
 void DesignWindow::ClearFigures(const QString& why) {
     shown_.reset();
     Verdict->clear();
+    FitVerdict(0);
     DriftPlot->ShowNothing(why);
     ShearPlot->ShowNothing(why);
 }
@@ -351,7 +364,7 @@ void DesignWindow::ShowResult(const DesignCheckResult& r) {
                                fixed(r.TotalWeight, kForceDecimals), force, fixed(r.ElfCoefficient, 5),
                                QString::fromStdString(r.ElfGoverning), fixed(r.ElfBaseShear, kForceDecimals));
     summary += QStringLiteral("Spectrum analysis: base shear %1 %2 before scaling, scaled by %3 to %4 %2; "
-                              "drifts scaled by %5. Modes for 90 %% of the mass: %6.")
+                              "drifts scaled by %5. Modes for 90 % of the mass: %6.")
                    .arg(fixed(r.RsaBaseShearUnscaled, kForceDecimals), force, fixed(r.ScaleFactor, 4),
                         fixed(r.RsaBaseShear, kForceDecimals), fixed(r.DriftScaleFactor, 4))
                    .arg(r.ModesForRequiredMass);
@@ -372,6 +385,8 @@ void DesignWindow::ShowResult(const DesignCheckResult& r) {
         Verdict->setText(text);
         Verdict->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
     }
+
+    FitVerdict(1 + r.Failed.size());
 
     DriftRatios drifts;
     DesignShears shears;

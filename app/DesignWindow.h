@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableWidget;
 
@@ -68,10 +69,13 @@ private:
     // The session's storeys in the table, one row per storey of the results (of the data without them).
     void FillStoreys();
     void ShowResult(const DesignCheckResult& result);
+    // The verdict's room: its lines, up to a few; more scroll.
+    void FitVerdict(std::size_t lines);
 
     std::optional<DesignRequest> applied_;
     std::optional<DesignCheckResult> shown_;
     bool filling_ = false;
+    QScrollArea* verdictScroller_ = nullptr;
 };
 
 } // namespace modeshape

@@ -54,8 +54,6 @@ void DrawSteps(TextCanvas& canvas, const ChartFrame& frame, const std::vector<do
         run.push_back({values[i], level});
         run.push_back({values[i], level + 1.0});
     }
-    if (!run.empty())
-        run.push_back(run.back()); // the last point's pixel is left out of a line
     flush();
 }
 
@@ -67,6 +65,20 @@ void Legend(TextCanvas& canvas, const ChartFrame& frame, std::vector<LegendEntry
     DrawLegend(canvas, frame.LegendOrigin(), series);
 }
 
+// Two series of steps on the frame, named in this order by the legend; the second, dashed, over the first so
+// that both show where they meet.
+void DrawTwoSteps(TextCanvas& canvas, const ChartFrame& frame, const std::vector<double>& first,
+                  const ChartPen& firstPen, const std::vector<double>& second, const ChartPen& secondPen,
+                  const ChartTexts& texts) {
+    DrawChartFrame(canvas, frame, texts.decimalSeparator);
+    ClipToArea(canvas, frame);
+    DrawSteps(canvas, frame, first, firstPen);
+    DrawSteps(canvas, frame, second, secondPen);
+    canvas.ClearClip();
+    Legend(canvas, frame,
+           {{LegendEntry::Swatch::Line, firstPen, {}}, {LegendEntry::Swatch::Line, secondPen, {}}}, texts);
+}
+
 } // namespace
 
 ChartFrame DriftRatioFrame(ChartRect rect, const DriftRatios& data, const ChartTexts& texts) {
@@ -75,14 +87,8 @@ ChartFrame DriftRatioFrame(ChartRect rect, const DriftRatios& data, const ChartT
 
 void DrawDriftRatioChart(TextCanvas& canvas, ChartRect rect, const DriftRatios& data,
                          const ChartTexts& texts) {
-    const ChartFrame frame = DriftRatioFrame(rect, data, texts);
-    DrawChartFrame(canvas, frame, texts.decimalSeparator);
-    ClipToArea(canvas, frame);
-    DrawSteps(canvas, frame, data.limits, kLimitPen);
-    DrawSteps(canvas, frame, data.ratios, kRatioPen);
-    canvas.ClearClip();
-    Legend(canvas, frame,
-           {{LegendEntry::Swatch::Line, kRatioPen, {}}, {LegendEntry::Swatch::Line, kLimitPen, {}}}, texts);
+    DrawTwoSteps(canvas, DriftRatioFrame(rect, data, texts), data.ratios, kRatioPen, data.limits, kLimitPen,
+                 texts);
 }
 
 ChartFrame DesignShearFrame(ChartRect rect, const DesignShears& data, const ChartTexts& texts) {
@@ -92,14 +98,7 @@ ChartFrame DesignShearFrame(ChartRect rect, const DesignShears& data, const Char
 
 void DrawDesignShearChart(TextCanvas& canvas, ChartRect rect, const DesignShears& data,
                           const ChartTexts& texts) {
-    const ChartFrame frame = DesignShearFrame(rect, data, texts);
-    DrawChartFrame(canvas, frame, texts.decimalSeparator);
-    ClipToArea(canvas, frame);
-    DrawSteps(canvas, frame, data.elf, kElfPen);
-    DrawSteps(canvas, frame, data.rsa, kRsaPen);
-    canvas.ClearClip();
-    Legend(canvas, frame,
-           {{LegendEntry::Swatch::Line, kElfPen, {}}, {LegendEntry::Swatch::Line, kRsaPen, {}}}, texts);
+    DrawTwoSteps(canvas, DesignShearFrame(rect, data, texts), data.elf, kElfPen, data.rsa, kRsaPen, texts);
 }
 
 } // namespace modeshape

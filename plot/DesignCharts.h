@@ -19,7 +19,7 @@ struct DriftRatios {
 };
 // Ratios from 0 to a tenth over the largest ratio or limit along x, storeys 0 .. n up y.
 ChartFrame DriftRatioFrame(ChartRect rect, const DriftRatios& data, const ChartTexts& texts);
-// The ratios as steps over the storeys, the limits as a dashed step line. Legend: ratios, limit.
+// The ratios as steps over the storeys, the limits as a dashed step line over them. Legend: ratios, limit.
 // Clears the canvas's clip.
 void DrawDriftRatioChart(TextCanvas& canvas, ChartRect rect, const DriftRatios& data,
                          const ChartTexts& texts);
@@ -30,7 +30,8 @@ struct DesignShears {
 };
 // Shears from 0 to a tenth over the largest of either along x, storeys 0 .. n up y.
 ChartFrame DesignShearFrame(ChartRect rect, const DesignShears& data, const ChartTexts& texts);
-// Both as steps over the storeys. Legend: lateral-force method, spectrum analysis. Clears the canvas's clip.
+// Both as steps over the storeys, the spectrum analysis's dashed. Legend: lateral-force method, spectrum
+// analysis. Clears the canvas's clip.
 void DrawDesignShearChart(TextCanvas& canvas, ChartRect rect, const DesignShears& data,
                           const ChartTexts& texts);
 
