@@ -75,11 +75,8 @@ DesignWindow::DesignWindow(TForm1& form)
     DriftPlot->setObjectName(QStringLiteral("DriftPlot"));
     ShearPlot = new DesignShearChart(this);
     ShearPlot->setObjectName(QStringLiteral("ShearPlot"));
-    const QString force = QString::fromStdString(Units()(Quantity::Force));
     DriftPlot->SetLabels(QStringLiteral("Drift ratio Δ/h"), QStringLiteral("Storey"),
                          {QStringLiteral("Drift ratio"), QStringLiteral("Allowed")});
-    ShearPlot->SetLabels(QStringLiteral("Storey shear (%1)").arg(force), QStringLiteral("Storey"),
-                         {QStringLiteral("Lateral force method"), QStringLiteral("Spectrum analysis")});
 
     auto* charts = new QHBoxLayout;
     charts->addWidget(DriftPlot);
@@ -143,18 +140,13 @@ QWidget* DesignWindow::MakeInputs() {
     AllHeights->setObjectName(QStringLiteral("AllHeights"));
     SetHeightsButton = new QPushButton(QStringLiteral("Set all"), storeys);
     SetHeightsButton->setObjectName(QStringLiteral("SetHeightsButton"));
-    const UnitLookup units = Units();
-    const QString length = QString::fromStdString(units(Quantity::Length));
-    const QString force = QString::fromStdString(units(Quantity::Force));
-    all->addWidget(new QLabel(QStringLiteral("Every storey's height (%1)").arg(length), storeys));
+    allHeightsLabel_ = new QLabel(storeys);
+    all->addWidget(allHeightsLabel_);
     all->addWidget(AllHeights, 1);
     all->addWidget(SetHeightsButton);
     storeyColumn->addLayout(all);
     Storeys = new QTableWidget(0, 3, storeys);
     Storeys->setObjectName(QStringLiteral("Storeys"));
-    Storeys->setHorizontalHeaderLabels({QStringLiteral("Height h (%1)").arg(length),
-                                        QStringLiteral("Weight W (%1)").arg(force),
-                                        QStringLiteral("Gravity load P (%1)").arg(force)});
     Storeys->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Storeys->setMinimumWidth(330);
     storeyColumn->addWidget(Storeys);
@@ -235,6 +227,18 @@ void DesignWindow::SetAllHeights() {
         Storeys->setItem(row, kHeight, new QTableWidgetItem(FixedText(height, 3, Separator())));
 }
 
+void DesignWindow::ShowUnits() {
+    const UnitLookup units = Units();
+    const QString length = QString::fromStdString(units(Quantity::Length));
+    const QString force = QString::fromStdString(units(Quantity::Force));
+    allHeightsLabel_->setText(QStringLiteral("Every storey's height (%1)").arg(length));
+    Storeys->setHorizontalHeaderLabels({QStringLiteral("Height h (%1)").arg(length),
+                                        QStringLiteral("Weight W (%1)").arg(force),
+                                        QStringLiteral("Gravity load P (%1)").arg(force)});
+    ShearPlot->SetLabels(QStringLiteral("Storey shear (%1)").arg(force), QStringLiteral("Storey"),
+                         {QStringLiteral("Lateral force method"), QStringLiteral("Spectrum analysis")});
+}
+
 void DesignWindow::FillStoreys() {
     const Building* building = form_.Study().ResultBuilding();
     const std::vector<Session::StoreyLoads>& entered = form_.Study().StoreyData();
@@ -290,6 +294,8 @@ void DesignWindow::Apply() {
 }
 
 void DesignWindow::Refresh() {
+    // The building of the results may be in other units than the one before.
+    ShowUnits();
     FillStoreys();
     const Session& session = form_.Study();
     if (!session.ResultsCurrent() || !applied_) {

@@ -68,6 +68,8 @@ private:
     std::vector<Session::StoreyLoads> ReadStoreys() const;
     // The session's storeys in the table, one row per storey of the results (of the data without them).
     void FillStoreys();
+    // The units of the results' building in the storeys' headers and the shear chart's axis.
+    void ShowUnits();
     void ShowResult(const DesignCheckResult& result);
     // The verdict's room: its lines, up to a few; more scroll.
     void FitVerdict(std::size_t lines);
@@ -76,6 +78,7 @@ private:
     std::optional<DesignCheckResult> shown_;
     bool filling_ = false;
     QScrollArea* verdictScroller_ = nullptr;
+    QLabel* allHeightsLabel_ = nullptr;
 };
 
 } // namespace modeshape

@@ -65,6 +65,35 @@ protected:
     ScratchFolder folder;
 };
 
+// The storeys the window sets join a building's masses and stiffnesses unchanged; storeys beyond them have
+// none, and a building holds them only where every storey it has does.
+TEST(SessionStoreyDataTest, StoreysJoinTheBuildingOfACalc) {
+    Session session;
+    const Building plain =
+        Building::FromNumbers(std::vector<Real>{1.0, 2.0, 3.0}, std::vector<Real>{4.0, 5.0, 6.0});
+    EXPECT_TRUE(session.HoldsStoreyData(plain));
+    session.SetStoreyData({{3.0, 10.0, std::nullopt}, {3.5, std::nullopt, 20.0}});
+    const Building joined = session.WithStoreyData(plain);
+    ASSERT_EQ(joined.StoreyCount(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(joined.At(i).Mass, plain.At(i).Mass);
+        EXPECT_EQ(joined.At(i).Stiffness, plain.At(i).Stiffness);
+    }
+    EXPECT_EQ(joined.At(1).Height, std::optional<Real>(3.0));
+    EXPECT_EQ(joined.At(1).Weight, std::optional<Real>(10.0));
+    EXPECT_EQ(joined.At(1).GravityLoad, std::nullopt);
+    EXPECT_EQ(joined.At(2).Height, std::optional<Real>(3.5));
+    EXPECT_EQ(joined.At(2).GravityLoad, std::optional<Real>(20.0));
+    EXPECT_EQ(joined.At(3).Height, std::nullopt);
+    EXPECT_FALSE(session.HoldsStoreyData(plain));
+    EXPECT_TRUE(session.HoldsStoreyData(joined));
+    // A building of as many storeys as were given holds them all.
+    const Building shorter = session.WithStoreyData(
+        Building::FromNumbers(std::vector<Real>{1.0, 2.0}, std::vector<Real>{4.0, 5.0}));
+    EXPECT_TRUE(session.HoldsStoreyData(shorter));
+    EXPECT_EQ(shorter.At(2).Height, std::optional<Real>(3.5));
+}
+
 // The built-in example with 3 m storeys: docs/analyses.md's figures, by hand there from the codes' formulas.
 TEST_F(AppDesignTest, TheExampleWithThreeMetreStoreysUnderEachCode) {
     struct Case {
