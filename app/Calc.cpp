@@ -2,6 +2,7 @@
 // boxes, the mode shape table, the status bar's figures and the analysis windows of the Calc menu.
 #include "Unit1.h"
 
+#include "DesignWindow.h"
 #include "ModalWindow.h"
 #include "SpectrumWindow.h"
 #include "UiSeam.h"
@@ -70,7 +71,8 @@ void TForm1::Button2Click() {
     };
     // Warnings are shown from inside the solver, and the calculation goes on once the box is closed.
     hooks.warning = [](const std::string& message) { ui::ShowMessage(QString::fromStdString(message)); };
-    Building building = ReadBuilding(ModelTexts::FromCells(n, GridCells()), separator_, &s);
+    Building building =
+        session_.WithStoreyData(ReadBuilding(ModelTexts::FromCells(n, GridCells()), separator_, &s));
     building.SetName(QFileInfo(session_.ModelPath()).completeBaseName().toStdString());
     session_.Finish(Analyze(building, {}, hooks, s));
 
@@ -138,5 +140,6 @@ template <class W> W* Raise(W*& window, TForm1& form) {
 
 void TForm1::N11Click() { Raise(modalWindow_, *this); }
 void TForm1::N12Click() { Raise(spectrumWindow_, *this); }
+void TForm1::N15Click() { Raise(designWindow_, *this); }
 
 } // namespace modeshape

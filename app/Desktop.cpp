@@ -85,6 +85,7 @@ void TForm1::AddShortcuts() {
     keys(N10, {QKeySequence(Qt::Key_F1)});
     keys(N11, {QKeySequence(Qt::CTRL | Qt::Key_M)});
     keys(N12, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)});
+    keys(N15, {QKeySequence(Qt::CTRL | Qt::Key_D)});
 }
 
 void TForm1::PlaceOnScreen() {

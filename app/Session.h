@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace modeshape {
 
@@ -32,6 +33,19 @@ public:
     const QString& ModelPath() const { return modelPath_; }
     void SetModelPath(const QString& path);
 
+    // The storey heights, weights and gravity loads the Design Check window sets, storey 1 first: what
+    // each Calc adds to the masses and stiffnesses it reads. A storey beyond them has none.
+    struct StoreyLoads {
+        std::optional<Real> Height, Weight, GravityLoad;
+        friend bool operator==(const StoreyLoads&, const StoreyLoads&) = default;
+    };
+    const std::vector<StoreyLoads>& StoreyData() const { return storeyData_; }
+    void SetStoreyData(std::vector<StoreyLoads> storeys) { storeyData_ = std::move(storeys); }
+    // `building` with StoreyData() in its storeys.
+    Building WithStoreyData(const Building& building) const;
+    // Whether `building` holds StoreyData() in every storey it has.
+    bool HoldsStoreyData(const Building& building) const;
+
     // A calculation starts its stages: from here on the earlier results are gone.
     void BeginCalculation();
     // A calculation ran to its end.
@@ -48,6 +62,7 @@ private:
     std::shared_ptr<const AnalysisResult> results_;
     bool current_ = false;
     QString modelPath_;
+    std::vector<StoreyLoads> storeyData_;
 };
 
 } // namespace modeshape

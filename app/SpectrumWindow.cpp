@@ -2,10 +2,10 @@
 #include "Widgets.h"
 
 #include "Charts.h"
+#include "CodePage.h"
 #include "ResultTable.h"
 #include "UiSeam.h"
 #include "Unit1.h"
-#include "analysis/SpectrumHelp.h"
 #include "files/ResultTables.h"
 #include "files/SpectrumTableFile.h"
 #include "numeric/Conversions.h"
@@ -143,7 +143,7 @@ QWidget* SpectrumWindow::MakeParameters() {
     Pages = new QStackedWidget(box);
     Pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (const CodeDescription* code : kSpectrumCodes)
-        Pages->addWidget(MakeCodePage(*code));
+        Pages->addWidget(new CodePage(*code, Separator(), this));
     Pages->addWidget(MakeTablePage());
     form->addRow(Pages);
     connect(Kind, &QComboBox::currentIndexChanged, this, &SpectrumWindow::ShowPage);
@@ -210,55 +210,7 @@ void SpectrumWindow::AlignLabels(QWidget* box) {
 void SpectrumWindow::MarkChanged(bool changed) { NotApplied->setVisible(changed); }
 
 QLineEdit* SpectrumWindow::MakeField(const QString& name, double value, int decimals) {
-    auto* field = new QLineEdit(FixedText(value, decimals, Separator()), this);
-    field->setObjectName(name);
-    return field;
-}
-
-QWidget* SpectrumWindow::MakeCodePage(const CodeDescription& code) {
-    auto* page = new QWidget(this);
-    auto* form = new QFormLayout(page);
-    form->setContentsMargins(0, 0, 0, 0);
-    for (const ParameterDescription& p : code.Parameters) {
-        const QString tip = QString::fromStdString(ParameterHelp(p));
-        if (p.IsBuildingDamping()) {
-            // The code's damping in its own terms, when they are not the ratio: "ξ = 100 ζ %".
-            if (p.PerDampingRatio != 1.0) {
-                auto* note = new QLabel(FromView(p.Label) + QStringLiteral(" = ") +
-                                            QString::fromStdString(FormatShortest(p.PerDampingRatio)) +
-                                            QStringLiteral(" ζ ") + FromView(UnitSymbol(p.Unit)),
-                                        page);
-                note->setToolTip(tip);
-                form->addRow(note);
-            }
-            continue;
-        }
-        QWidget* field = nullptr;
-        if (p.IsChoice()) {
-            auto* box = new QComboBox(page);
-            box->setObjectName(FromView(p.Key));
-            for (const ParameterChoice& c : p.Choices)
-                box->addItem(FromView(c.Text), c.Value);
-            box->setCurrentIndex(box->findData(static_cast<int>(p.Default)));
-            field = box;
-        } else {
-            field = MakeField(FromView(p.Key), p.Default, p.Decimals);
-        }
-        field->setToolTip(tip);
-        const QString unit = FromView(UnitSymbol(p.Unit));
-        form->addRow(FromView(p.Label) + (unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unit)),
-                     field);
-    }
-    // A choice writes the table's value into its field, which can still be edited freely.
-    for (const ParameterDescription& p : code.Parameters) {
-        if (!p.Lookup.Value)
-            continue;
-        FillFromTables(page, p);
-        for (const std::string_view key : p.Lookup.From)
-            connect(page->findChild<QComboBox*>(FromView(key)), &QComboBox::activated, this,
-                    [this, page, &p] { FillFromTables(page, p); });
-    }
-    return page;
+    return CodePage::MakeField(this, name, value, decimals, Separator());
 }
 
 QWidget* SpectrumWindow::MakeTablePage() {
@@ -285,40 +237,17 @@ QFileDialog* SpectrumWindow::TableDialog() {
     return tableDialog_;
 }
 
-void SpectrumWindow::FillFromTables(QWidget* page, const ParameterDescription& parameter) {
-    std::vector<int> choices;
-    for (const std::string_view key : parameter.Lookup.From)
-        choices.push_back(page->findChild<QComboBox*>(FromView(key))->currentData().toInt());
-    page->findChild<QLineEdit*>(FromView(parameter.Key))
-        ->setText(FixedText(parameter.Lookup.Value(choices), parameter.Decimals, Separator()));
-}
-
 SpectrumChoice SpectrumWindow::ReadCode(const CodeDescription& code, Real damping) const {
-    const QWidget* page = Pages->widget(static_cast<int>(
-        std::find(kSpectrumCodes.begin(), kSpectrumCodes.end(), &code) - kSpectrumCodes.begin()));
-    std::vector<Real> values;
-    for (const ParameterDescription& p : code.Parameters) {
-        if (!p.InTextForm())
-            continue;
-        if (p.IsBuildingDamping())
-            values.push_back(p.Default); // given below
-        else if (p.IsChoice())
-            values.push_back(page->findChild<QComboBox*>(FromView(p.Key))->currentData().toInt());
-        else
-            values.push_back(Read(page->findChild<QLineEdit*>(FromView(p.Key)), FromView(p.Label)));
-    }
-    SpectrumChoice choice = CodeChoice(code, values);
+    const auto* page = static_cast<const CodePage*>(Pages->widget(static_cast<int>(
+        std::find(kSpectrumCodes.begin(), kSpectrumCodes.end(), &code) - kSpectrumCodes.begin())));
+    // The damping is given below.
+    SpectrumChoice choice = CodeChoice(code, page->Values(std::nullopt));
     SetBuildingDamping(choice, damping);
     return choice;
 }
 
 Real SpectrumWindow::Read(const QLineEdit* field, const QString& label) const {
-    try {
-        return ParseReal(field->text().toStdString(), Separator());
-    } catch (const Error& e) {
-        // The field's name in front: the same message could come from any of them.
-        throw Error(label.toStdString() + ": " + e.what());
-    }
+    return CodePage::Read(field, label, Separator());
 }
 
 SpectrumWindow::Setting SpectrumWindow::ReadSetting() const {

@@ -83,12 +83,8 @@ private:
     using Setting = SpectrumRequest;
 
     QWidget* MakeParameters();
-    // A field for each of the code's parameters but its damping, which the window's damping ratio gives.
-    QWidget* MakeCodePage(const CodeDescription& code);
     QWidget* MakeTablePage();
     QLineEdit* MakeField(const QString& name, double value, int decimals);
-    // Writes the value the code's tables give for the selectors' choices into the parameter's field.
-    void FillFromTables(QWidget* page, const ParameterDescription& parameter);
     // The code's spectrum with the values on its page, and the damping ratio.
     SpectrumChoice ReadCode(const CodeDescription& code, Real damping) const;
     Real Read(const QLineEdit* field, const QString& label) const;

@@ -34,6 +34,7 @@ namespace modeshape {
 class Error;
 class ModalWindow;
 class SpectrumWindow;
+class DesignWindow;
 class SpinEdit;
 class StringGrid;
 
@@ -73,6 +74,7 @@ public:
     void N10Click();
     void N11Click(); // Calc > Modal Properties
     void N12Click(); // Calc > Response Spectrum…
+    void N15Click(); // Calc > Design Check…
     void N13Click(); // File > Export Drawing...
     void N14Click(); // File > Export Mode Sheet...
 
@@ -137,9 +139,11 @@ public:
     QAction* N12 = nullptr;
     QAction* N13 = nullptr;
     QAction* N14 = nullptr;
+    QAction* N15 = nullptr;
     // The analysis windows, made when first opened; nullptr before.
     ModalWindow* ModalForm() const { return modalWindow_; }
     SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
+    DesignWindow* DesignForm() const { return designWindow_; }
 
 Q_SIGNALS:
     // After every Calc, successful or not.
@@ -202,6 +206,7 @@ private:
     Session session_;
     ModalWindow* modalWindow_ = nullptr;
     SpectrumWindow* spectrumWindow_ = nullptr;
+    DesignWindow* designWindow_ = nullptr;
 };
 
 } // namespace modeshape
