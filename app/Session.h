@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/Analyze.h"
+#include "files/BuildingFile.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,17 @@ public:
     const QString& ModelPath() const { return modelPath_; }
     void SetModelPath(const QString& path);
 
+    // What the building file the input was opened from (or saved to) gives beyond the grid's masses and
+    // stiffnesses: the storeys' heights, weights and gravity loads, the unit system, the name and the
+    // design case. nullopt for a .dat file and the built-in example.
+    const std::optional<BuildingFile>& BuildingData() const { return buildingData_; }
+    void SetBuildingData(std::optional<BuildingFile> data) { buildingData_ = std::move(data); }
+    // Whether BuildingData() gives a height, weight or gravity load, which a .dat file cannot keep.
+    bool HasStoreyData() const;
+    // The grid's building with BuildingData()'s storey data (storey by storey, as far as both go), its
+    // unit system and its name where it has one.
+    Building WithBuildingData(const Building& grid) const;
+
     // A calculation starts its stages: from here on the earlier results are gone.
     void BeginCalculation();
     // A calculation ran to its end.
@@ -48,6 +60,7 @@ private:
     std::shared_ptr<const AnalysisResult> results_;
     bool current_ = false;
     QString modelPath_;
+    std::optional<BuildingFile> buildingData_;
 };
 
 } // namespace modeshape

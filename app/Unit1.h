@@ -1,7 +1,7 @@
 // The main window: its controls, its handlers and what it holds. The parts live in files of their own:
 // the layout and construction (Unit1.cpp), the Calc command and the mode display (Calc.cpp), the drawing
 // and animation (Drawing.cpp), the model and result file commands (ModelFiles.cpp), the desktop
-// integration (Desktop.cpp) and the picture exports (Export.cpp).
+// integration (Desktop.cpp), the picture exports (Export.cpp) and the report (ReportCommand.cpp).
 #pragma once
 
 #include "Session.h"
@@ -75,6 +75,7 @@ public:
     void N12Click(); // Calc > Response Spectrum…
     void N13Click(); // File > Export Drawing...
     void N14Click(); // File > Export Mode Sheet...
+    void N15Click(); // File > Save Report…
 
     QString PanelText(int index) const;
 
@@ -126,6 +127,7 @@ public:
     QFileDialog* SaveDialog2();
     QFileDialog* SaveDialog3(); // the drawing, PNG or SVG
     QFileDialog* SaveDialog4(); // the mode sheet, SVG or PNG
+    QFileDialog* SaveDialog5(); // the report, a PDF on A4 or US Letter
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
     QAction* N5 = nullptr;
@@ -137,6 +139,7 @@ public:
     QAction* N12 = nullptr;
     QAction* N13 = nullptr;
     QAction* N14 = nullptr;
+    QAction* N15 = nullptr;
     // The analysis windows, made when first opened; nullptr before.
     ModalWindow* ModalForm() const { return modalWindow_; }
     SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
@@ -171,6 +174,9 @@ private:
     void ReadDecimalSeparator();
     // The input grid as the cell texts of a model.
     CellText GridCells() const;
+    // The building of the grid's first `storeys` rows (read into `inputs` as Calc does), named after the
+    // model file, with the storey data the session keeps from a building file.
+    Building GridBuilding(int storeys, const QString& path, AnalysisState* inputs = nullptr) const;
     void SetPanelText(int index, const QString& text);
     int ModeTableStoreys() const;
     void SizeModeTable();
@@ -191,6 +197,7 @@ private:
     QFileDialog* saveDialog2_ = nullptr;
     QFileDialog* saveDialog3_ = nullptr;
     QFileDialog* saveDialog4_ = nullptr;
+    QFileDialog* saveDialog5_ = nullptr;
     QVector<QLabel*> panels_;
     QImage bitmap_;
     std::unique_ptr<PixelCanvas> canvas_;
