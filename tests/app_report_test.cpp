@@ -1,5 +1,6 @@
 // File > Save Report…: the PDF the window saves, read back with pdftotext and pdfinfo.
 #include "AppFixture.h"
+#include "RunTool.h"
 #include "files_support.h"
 
 #include "analysis/Units.h"
@@ -10,27 +11,16 @@
 #include <QAction>
 #include <QDate>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 namespace modeshape::test {
 namespace {
 
-std::string RunTool(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
+std::string PdfText(const std::string& path) {
+    const Ran ran = RunTool(std::string(PDFTOTEXT) + " '" + path + "' -");
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    return ran.out;
 }
-
-std::string PdfText(const std::string& path) { return RunTool(std::string(PDFTOTEXT) + " '" + path + "' -"); }
 
 std::string Today() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
@@ -104,9 +94,10 @@ TEST_F(AppReportTest, LetterIsChosenWithTheDialogsSecondFilter) {
     const std::string a4 = Save("a4.pdf");
     f.SaveDialog5()->selectNameFilter("PDF on US Letter (*.pdf)");
     const std::string letter = Save("letter.pdf");
-    EXPECT_NE(RunTool(std::string(PDFINFO) + " '" + a4 + "'").find("595.276 x 841.89 pts"),
+    EXPECT_NE(RunTool(std::string(PDFINFO) + " '" + a4 + "'").out.find("595.276 x 841.89 pts"),
               std::string::npos);
-    EXPECT_NE(RunTool(std::string(PDFINFO) + " '" + letter + "'").find("612 x 792 pts"), std::string::npos);
+    EXPECT_NE(RunTool(std::string(PDFINFO) + " '" + letter + "'").out.find("612 x 792 pts"),
+              std::string::npos);
 }
 
 TEST_F(AppReportTest, RefusedWithoutACompleteCalculationBeforeAskingForAName) {
