@@ -51,6 +51,23 @@ TEST_F(AppReportTest, HoldsThePeriodsAndShapesOfTheCalculation) {
     EXPECT_EQ(text.find("Response spectrum"), std::string::npos);
 }
 
+TEST_F(AppReportTest, NamesTheBuildingFileItsUnitsAndUsesTheUsersSeparator) {
+    ui::TestHooks().decimalSeparator = [] { return QChar(u','); };
+    TForm1& f = Open();
+    const std::string model = folder / "two.json";
+    std::ofstream(model, std::ios::binary) << R"({"format": "modeshape-building", "version": 1,
+        "name": "Two storeys", "units": "kg-N-m", "storey_height": 3.5, "mass": [1, 1], "stiffness": [1, 1]})";
+    answers.push_back(QString::fromStdString(model));
+    f.N6->trigger();
+    f.Button2->click();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const std::string text = PdfText(Save("two.pdf"));
+    for (const char* part :
+         {"Two storeys", "two.json", "kg-N-m", "Height (m)", "3,5", "10,1664074", "0,6180340"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_NE(text.find(BuildingHash(*f.Study().ResultBuilding())), std::string::npos);
+}
+
 TEST_F(AppReportTest, IsTheLibrarysReportOfTheSameInputWithTheOpenWindowsAnalyses) {
     TForm1& f = Open();
     // Stiff enough for periods within GB 50011's spectrum.
