@@ -7,6 +7,7 @@
 #include "Clipboard.h"
 #include "UiSeam.h"
 #include "Widgets.h"
+#include "files/BuildingFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,12 +31,13 @@ namespace {
 
 constexpr QPoint kDesignedPosition(371, 212);
 
-// The one local .dat file a drop carries, or nothing.
+// The one local .dat or building file a drop carries, or nothing.
 std::optional<QString> DroppedModel(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
         return std::nullopt;
     const QString path = data->urls().front().toLocalFile();
-    if (QFileInfo(path).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(path).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0 &&
+        !HasBuildingFileExtension(path.toStdString()))
         return std::nullopt;
     return path;
 }

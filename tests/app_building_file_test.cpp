@@ -6,6 +6,9 @@
 #include "files/BuildingFile.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <fstream>
 
@@ -125,6 +128,24 @@ TEST_F(AppBuildingFileTest, SavingAsDatAsksFirstWhenHeightsOrWeightsWouldBeLost)
     SaveFile(folder / "plain.dat");
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(ReadBytes(folder / "plain.dat"), "2\r\n1\r\n2\r\n3\r\n4\r\n");
+}
+
+TEST_F(AppBuildingFileTest, ADroppedBuildingFileOpens) {
+    TForm1& f = Open();
+    const std::string path = Write("three.JSON", kBuilding);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &drop);
+    QApplication::processEvents();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(f.SpinEdit1->value(), 3);
+    EXPECT_EQ(Cell(f.StringGrid1, 2, 3), "610.75");
+    ASSERT_TRUE(f.Study().BuildingData().has_value());
+    EXPECT_EQ(f.Study().BuildingData()->building.Name(), "Three storeys");
 }
 
 TEST_F(AppBuildingFileTest, ABadBuildingFileChangesNothing) {
