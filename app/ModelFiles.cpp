@@ -137,7 +137,8 @@ bool TForm1::SaveModelWithDialog() {
         return false;
     StringGrid1->CommitEdits();
     if (IsBuildingFile(*path)) {
-        BuildingFile file{GridBuilding(SpinEdit1->value(), *path),
+        // The file's name is the building's own, not one taken from the file name.
+        BuildingFile file{GridBuilding(SpinEdit1->value(), QString()),
                           session_.BuildingData() ? session_.BuildingData()->design : std::nullopt};
         SaveBuildingFile(path->toStdString(), file);
         lines_.LoadFromText(BuildingFileText(file));

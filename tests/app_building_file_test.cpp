@@ -122,12 +122,15 @@ TEST_F(AppBuildingFileTest, SavingAsDatAsksFirstWhenHeightsOrWeightsWouldBeLost)
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(ReadBytes(dat), "3\r\n1.5\r\n2.25\r\n3.0\r\n1250.5\r\n820.25\r\n610.75\r\n");
 
-    // A building without storey data is saved as .dat without a question, as always.
+    // A building without storey data is saved as .dat without a question, as always; as .json it keeps
+    // having no name of its own.
     OpenFile(Write("plain.json", R"({"format": "modeshape-building", "version": 1,
                                      "mass": [1, 2], "stiffness": [3, 4]})"));
     SaveFile(folder / "plain.dat");
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(ReadBytes(folder / "plain.dat"), "2\r\n1\r\n2\r\n3\r\n4\r\n");
+    SaveFile(folder / "plain-copy.json");
+    EXPECT_EQ(LoadBuildingFile(folder / "plain-copy.json", '.').building.Name(), "");
 }
 
 TEST_F(AppBuildingFileTest, ADroppedBuildingFileOpens) {
