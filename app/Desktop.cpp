@@ -80,7 +80,7 @@ void TForm1::AddShortcuts() {
     keys(N7, {QKeySequence(Qt::CTRL | Qt::Key_S)});
     keys(N13, {QKeySequence(Qt::CTRL | Qt::Key_E)});
     keys(N14, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)});
-    keys(N15, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    keys(N16, {QKeySequence(Qt::CTRL | Qt::Key_P)});
     keys(N8, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     keys(N3, {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_R)});
     keys(N5, {QKeySequence(Qt::Key_F5)});

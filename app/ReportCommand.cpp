@@ -34,7 +34,7 @@ QFileDialog* TForm1::SaveDialog5() {
     return saveDialog5_;
 }
 
-void TForm1::N15Click() {
+void TForm1::N16Click() {
     // Refused before a file name is asked for, as Save Result is.
     if (!session_.Results())
         throw Error(kNoCompleteResults);

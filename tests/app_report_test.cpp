@@ -30,7 +30,7 @@ protected:
     std::string Save(const std::string& name) {
         const std::string path = folder / name;
         answers.push_back(QString::fromStdString(path));
-        form->N15->trigger();
+        form->N16->trigger();
         EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
         EXPECT_EQ(dialogs.back(), "SaveDialog5");
         return path;
@@ -123,7 +123,7 @@ TEST_F(AppReportTest, RefusedWithoutACompleteCalculationBeforeAskingForAName) {
     errors.clear();
     const std::string path = folder / "none.pdf";
     answers.push_back(QString::fromStdString(path));
-    f.N15->trigger();
+    f.N16->trigger();
     EXPECT_EQ(errors, std::vector<QString>{"There are no complete results to save; run Calc first."});
     EXPECT_TRUE(dialogs.empty());
     EXPECT_FALSE(fs::exists(path));
@@ -131,10 +131,10 @@ TEST_F(AppReportTest, RefusedWithoutACompleteCalculationBeforeAskingForAName) {
 
 TEST_F(AppReportTest, CtrlPOpensItAndNoOtherItem) {
     TForm1& f = Open();
-    EXPECT_EQ(f.N15->text(), "Save Report…");
-    EXPECT_EQ(f.N15->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_P)});
+    EXPECT_EQ(f.N16->text(), "Save Report…");
+    EXPECT_EQ(f.N16->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_P)});
     for (const QAction* action : f.findChildren<QAction*>())
-        if (action != f.N15) {
+        if (action != f.N16) {
             EXPECT_FALSE(action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)))
                 << action->objectName().toStdString();
         }
