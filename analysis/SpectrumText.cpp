@@ -14,7 +14,7 @@ namespace modeshape {
 
 namespace {
 
-// "gb50011, asce7, ec8 and table"
+// "gb50011, asce7, ec8, ec8d and table"
 std::string KindList() {
     std::string list;
     for (const CodeDescription* code : kSpectrumCodes)

@@ -17,7 +17,8 @@
 namespace modeshape {
 
 // The codes, in the order the window and the help list them.
-inline constexpr std::array<const CodeDescription*, 3> kSpectrumCodes = {&kGb50011, &kAsce7, &kEc8};
+inline constexpr std::array<const CodeDescription*, 4> kSpectrumCodes = {&kGb50011, &kAsce7, &kEc8,
+                                                                         &kEc8Design};
 
 // A table spectrum as written: the file still has to be read.
 struct SpectrumTableFile {

@@ -13,7 +13,6 @@
 #include "numeric/Error.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -71,10 +70,7 @@ void TForm1::Button2Click() {
     };
     // Warnings are shown from inside the solver, and the calculation goes on once the box is closed.
     hooks.warning = [](const std::string& message) { ui::ShowMessage(QString::fromStdString(message)); };
-    Building building =
-        session_.WithStoreyData(ReadBuilding(ModelTexts::FromCells(n, GridCells()), separator_, &s));
-    building.SetName(QFileInfo(session_.ModelPath()).completeBaseName().toStdString());
-    session_.Finish(Analyze(building, {}, hooks, s));
+    session_.Finish(Analyze(GridBuilding(n, session_.ModelPath(), &s), {}, hooks, s));
 
     SizeModeTable();
     {

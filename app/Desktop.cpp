@@ -7,6 +7,7 @@
 #include "Clipboard.h"
 #include "UiSeam.h"
 #include "Widgets.h"
+#include "files/BuildingFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,12 +31,13 @@ namespace {
 
 constexpr QPoint kDesignedPosition(371, 212);
 
-// The one local .dat file a drop carries, or nothing.
+// The one local .dat or building file a drop carries, or nothing.
 std::optional<QString> DroppedModel(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
         return std::nullopt;
     const QString path = data->urls().front().toLocalFile();
-    if (QFileInfo(path).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(path).suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0 &&
+        !HasBuildingFileExtension(path.toStdString()))
         return std::nullopt;
     return path;
 }
@@ -78,6 +80,7 @@ void TForm1::AddShortcuts() {
     keys(N7, {QKeySequence(Qt::CTRL | Qt::Key_S)});
     keys(N13, {QKeySequence(Qt::CTRL | Qt::Key_E)});
     keys(N14, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)});
+    keys(N16, {QKeySequence(Qt::CTRL | Qt::Key_P)});
     keys(N8, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     keys(N3, {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_R)});
     keys(N5, {QKeySequence(Qt::Key_F5)});

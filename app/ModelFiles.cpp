@@ -1,14 +1,16 @@
 // The model and result file commands: Open Model, Save Model and Save Result with their dialogs, and
-// the model's texts between the grid and the file.
+// the model's texts between the grid and the file, a .dat model file or a .json building file.
 #include "Unit1.h"
 
 #include "UiSeam.h"
 #include "Widgets.h"
+#include "files/BuildingFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
 #include "numeric/Error.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 namespace modeshape {
@@ -17,6 +19,12 @@ namespace {
 
 constexpr const char16_t* kModelFilter = u"数据文件 (*.dat)";
 constexpr const char16_t* kModelSuffix = u"dat";
+const QString kBuildingFilter =
+    QStringLiteral("Building files (%1)")
+        .arg(QString::fromLatin1(kBuildingFilePattern.data(), kBuildingFilePattern.size()));
+constexpr const char* kDatKeepsLess =
+    "A .dat file keeps the masses and stiffnesses only: the storeys' heights, weights and gravity loads "
+    "would not be saved in it. Save it as .dat all the same?";
 constexpr const char16_t* kResultFilter = u"输出文件 (*.out)";
 constexpr const char16_t* kResultSuffix = u"out";
 
@@ -29,19 +37,35 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::Acce
     return dialog;
 }
 
+// The model dialogs offer the building file beside the .dat file; a name without an extension takes
+// the chosen filter's.
+QFileDialog* MakeModelDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
+                             const char* title) {
+    const QString modelFilter = QString::fromUtf16(kModelFilter);
+    const QString modelSuffix = QString::fromUtf16(kModelSuffix);
+    QFileDialog* dialog = ui::MakeFileDialog(
+        parent, name, mode, {modelFilter, kBuildingFilter, ui::AllFilesFilter()}, modelSuffix);
+    dialog->setWindowTitle(QString::fromLatin1(title));
+    QObject::connect(
+        dialog, &QFileDialog::filterSelected, dialog, [dialog, modelSuffix](const QString& filter) {
+            dialog->setDefaultSuffix(filter == kBuildingFilter ? QStringLiteral("json") : modelSuffix);
+        });
+    return dialog;
+}
+
+bool IsBuildingFile(const QString& path) { return HasBuildingFileExtension(path.toStdString()); }
+
 } // namespace
 
 QFileDialog* TForm1::OpenDialog1() {
     if (!openDialog1_)
-        openDialog1_ = MakeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, kModelFilter,
-                                      kModelSuffix, "Open a Model");
+        openDialog1_ = MakeModelDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, "Open a Model");
     return openDialog1_;
 }
 
 QFileDialog* TForm1::SaveDialog1() {
     if (!saveDialog1_)
-        saveDialog1_ = MakeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, kModelFilter,
-                                      kModelSuffix, "Save the Model");
+        saveDialog1_ = MakeModelDialog(this, "SaveDialog1", QFileDialog::AcceptSave, "Save the Model");
     return saveDialog1_;
 }
 
@@ -59,6 +83,12 @@ void TForm1::ShowModel(const ModelTexts& model) {
         for (int i = 1; i <= MaxStoreys; ++i)
             StringGrid1->SetCell(column, i,
                                  i <= c ? QString::fromStdString(model.Cell(column, i)) : QString());
+}
+
+Building TForm1::GridBuilding(int storeys, const QString& path, AnalysisState* inputs) const {
+    Building building = ReadBuilding(ModelTexts::FromCells(storeys, GridCells()), separator_, inputs);
+    building.SetName(QFileInfo(path).completeBaseName().toStdString());
+    return session_.WithStoreyData(building);
 }
 
 CellText TForm1::GridCells() const {
@@ -85,7 +115,16 @@ void TForm1::OpenModelFile(const QString& path) {
         TForm1* form;
         ~Mirror() { form->MirrorLines(); }
     } mirror{this};
-    ShowModel(LoadModel(path.toStdString(), lines_));
+    if (IsBuildingFile(path)) {
+        // Read in full before anything changes; the memo then shows the file as the grid does a .dat.
+        BuildingFile file = LoadBuildingFile(path.toStdString(), separator_);
+        lines_.LoadFromFile(path.toStdString());
+        ShowModel(ReadBuildingTexts(lines_.Text(), separator_).cells);
+        session_.SetBuildingData(std::move(file));
+    } else {
+        ShowModel(LoadModel(path.toStdString(), lines_));
+        session_.SetBuildingData(std::nullopt);
+    }
     session_.SetModelPath(path);
     modelEdited_ = false;
 }
@@ -97,7 +136,19 @@ bool TForm1::SaveModelWithDialog() {
     if (!path)
         return false;
     StringGrid1->CommitEdits();
-    SaveModel(path->toStdString(), lines_, SpinEdit1->value(), GridCells());
+    if (IsBuildingFile(*path)) {
+        // The file's name is the building's own, not one taken from the file name.
+        BuildingFile file{GridBuilding(SpinEdit1->value(), QString()),
+                          session_.BuildingData() ? session_.BuildingData()->design : std::nullopt};
+        SaveBuildingFile(path->toStdString(), file);
+        lines_.LoadFromText(BuildingFileText(file));
+        session_.SetBuildingData(std::move(file));
+    } else {
+        if (session_.HasStoreyData() &&
+            ui::AskToSave(QString::fromLatin1(kDatKeepsLess)) != ui::SaveAnswer::Save)
+            return false;
+        SaveModel(path->toStdString(), lines_, SpinEdit1->value(), GridCells());
+    }
     session_.SetModelPath(*path);
     MirrorLines();
     modelEdited_ = false;

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include <algorithm>
+
 namespace modeshape {
 
 void Session::SetModelPath(const QString& path) {
@@ -25,7 +27,10 @@ Building Session::WithStoreyData(const Building& building) const {
         storeys[i].Weight = loads.Weight;
         storeys[i].GravityLoad = loads.GravityLoad;
     }
-    return Building(std::move(storeys), building.Name(), building.Units());
+    if (!buildingData_)
+        return Building(std::move(storeys), building.Name(), building.Units());
+    const Building& data = buildingData_->building;
+    return Building(std::move(storeys), data.Name().empty() ? building.Name() : data.Name(), data.Units());
 }
 
 bool Session::HoldsStoreyData(const Building& building) const {
@@ -35,6 +40,20 @@ bool Session::HoldsStoreyData(const Building& building) const {
             return false;
     }
     return true;
+}
+
+void Session::SetBuildingData(std::optional<BuildingFile> data) {
+    storeyData_.clear();
+    if (data)
+        for (const Storey& storey : data->building.Storeys())
+            storeyData_.push_back(LoadsOf(storey));
+    buildingData_ = std::move(data);
+}
+
+bool Session::HasStoreyData() const {
+    return std::any_of(storeyData_.begin(), storeyData_.end(), [](const StoreyLoads& s) {
+        return s.Height || s.Weight || s.GravityLoad;
+    });
 }
 
 void Session::BeginCalculation() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/Analyze.h"
+#include "files/BuildingFile.h"
 
 #include <QObject>
 #include <QString>
@@ -33,18 +34,28 @@ public:
     const QString& ModelPath() const { return modelPath_; }
     void SetModelPath(const QString& path);
 
-    // The storey heights, weights and gravity loads the Design Check window sets, storey 1 first: what
-    // each Calc adds to the masses and stiffnesses it reads. A storey beyond them has none.
+    // The storey heights, weights and gravity loads, storey 1 first, from the building file opened or the
+    // Design Check window: what each Calc adds to the masses and stiffnesses it reads. A storey beyond
+    // them has none.
     struct StoreyLoads {
         std::optional<Real> Height, Weight, GravityLoad;
         friend bool operator==(const StoreyLoads&, const StoreyLoads&) = default;
     };
     const std::vector<StoreyLoads>& StoreyData() const { return storeyData_; }
     void SetStoreyData(std::vector<StoreyLoads> storeys) { storeyData_ = std::move(storeys); }
-    // `building` with StoreyData() in its storeys.
+    // `building` with StoreyData() in its storeys, and the unit system and name (where it has one) of
+    // BuildingData().
     Building WithStoreyData(const Building& building) const;
     // Whether `building` holds StoreyData() in every storey it has.
     bool HoldsStoreyData(const Building& building) const;
+    // What the building file the input was opened from (or saved to) gives beyond the grid's masses and
+    // stiffnesses: the storeys' heights, weights and gravity loads, the unit system, the name and the
+    // design case. nullopt for a .dat file and the built-in example. Setting it also sets StoreyData()
+    // to the file's storeys (to none for nullopt: a .dat file has none).
+    const std::optional<BuildingFile>& BuildingData() const { return buildingData_; }
+    void SetBuildingData(std::optional<BuildingFile> data);
+    // Whether StoreyData() gives a height, weight or gravity load, which a .dat file cannot keep.
+    bool HasStoreyData() const;
 
     // A calculation starts its stages: from here on the earlier results are gone.
     void BeginCalculation();
@@ -63,6 +74,7 @@ private:
     bool current_ = false;
     QString modelPath_;
     std::vector<StoreyLoads> storeyData_;
+    std::optional<BuildingFile> buildingData_;
 };
 
 } // namespace modeshape

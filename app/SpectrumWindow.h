@@ -40,9 +40,11 @@ public:
 
     // What the window shows; nothing while there are no current results.
     const std::optional<ResponseSpectrumResult>& Shown() const { return shown_; }
+    // The spectrum and options last applied, which Shown() was computed with; nullptr before any.
+    const SpectrumRequest* Applied() const { return applied_ ? &*applied_ : nullptr; }
 
     // Spectrum pages, in the order of Kind's entries: the codes as kSpectrumCodes lists them, then the table.
-    enum Page { kGb50011, kAsce7, kEc8, kTable };
+    enum Page { kGb50011, kAsce7, kEc8, kEc8Design, kTable };
 
     QComboBox* Kind = nullptr;
     QStackedWidget* Pages = nullptr;

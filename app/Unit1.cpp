@@ -118,6 +118,7 @@ void TForm1::CreateMenus() {
     N7 = item(file, "N7", "Save Model", &TForm1::N7Click);
     N13 = item(file, "N13", "Export Drawing…", &TForm1::N13Click);
     N14 = item(file, "N14", "Export Mode Sheet…", &TForm1::N14Click);
+    N16 = item(file, "N16", "Save Report…", &TForm1::N16Click);
     N8 = item(file, "N8", "Quit", &TForm1::N8Click);
     QMenu* calc = menu("N2", "Calc");
     N3 = item(calc, "N3", "Calc", &TForm1::N3Click);

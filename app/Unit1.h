@@ -1,7 +1,7 @@
 // The main window: its controls, its handlers and what it holds. The parts live in files of their own:
 // the layout and construction (Unit1.cpp), the Calc command and the mode display (Calc.cpp), the drawing
 // and animation (Drawing.cpp), the model and result file commands (ModelFiles.cpp), the desktop
-// integration (Desktop.cpp) and the picture exports (Export.cpp).
+// integration (Desktop.cpp), the picture exports (Export.cpp) and the report (ReportCommand.cpp).
 #pragma once
 
 #include "Session.h"
@@ -77,6 +77,7 @@ public:
     void N15Click(); // Calc > Design Check…
     void N13Click(); // File > Export Drawing...
     void N14Click(); // File > Export Mode Sheet...
+    void N16Click(); // File > Save Report…
 
     QString PanelText(int index) const;
 
@@ -128,6 +129,7 @@ public:
     QFileDialog* SaveDialog2();
     QFileDialog* SaveDialog3(); // the drawing, PNG or SVG
     QFileDialog* SaveDialog4(); // the mode sheet, SVG or PNG
+    QFileDialog* SaveDialog5(); // the report, a PDF on A4 or US Letter
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
     QAction* N5 = nullptr;
@@ -140,6 +142,7 @@ public:
     QAction* N13 = nullptr;
     QAction* N14 = nullptr;
     QAction* N15 = nullptr;
+    QAction* N16 = nullptr;
     // The analysis windows, made when first opened; nullptr before.
     ModalWindow* ModalForm() const { return modalWindow_; }
     SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
@@ -175,6 +178,9 @@ private:
     void ReadDecimalSeparator();
     // The input grid as the cell texts of a model.
     CellText GridCells() const;
+    // The building of the grid's first `storeys` rows (read into `inputs` as Calc does), named after the
+    // model file, with the storey data the session keeps from a building file.
+    Building GridBuilding(int storeys, const QString& path, AnalysisState* inputs = nullptr) const;
     void SetPanelText(int index, const QString& text);
     int ModeTableStoreys() const;
     void SizeModeTable();
@@ -195,6 +201,7 @@ private:
     QFileDialog* saveDialog2_ = nullptr;
     QFileDialog* saveDialog3_ = nullptr;
     QFileDialog* saveDialog4_ = nullptr;
+    QFileDialog* saveDialog5_ = nullptr;
     QVector<QLabel*> panels_;
     QImage bitmap_;
     std::unique_ptr<PixelCanvas> canvas_;

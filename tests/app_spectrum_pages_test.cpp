@@ -38,15 +38,21 @@ const std::vector<Row> kPages[] = {
      {"Tg", "Tg (s)", "0.35"}},
     {{"Sds", "SDS (g)", "1.0"}, {"Sd1", "SD1 (g)", "0.6"}, {"Tl", "TL (s)", "8"}},
     {{"Ec8Type", "Type", "1"}, {"Ground", "Ground", "A"}, {"Ag", "ag (g)", "0.25"}},
+    {{"Ec8Type", "Type", "1"},
+     {"Ground", "Ground", "A"},
+     {"Ag", "ag (g)", "0.25"},
+     {"Q", "q", "1.5"},
+     {"Beta", "β", "0.2"}},
 };
 
 TEST_F(AppSpectrumPagesTest, OneFieldPerDescriptionWithItsLabelUnitAndDefault) {
     SpectrumWindow& w = OpenSpectrum();
-    ASSERT_EQ(w.Kind->count(), 4);
+    ASSERT_EQ(w.Kind->count(), 5);
     EXPECT_EQ(w.Kind->itemText(0), "GB 50011-2010");
     EXPECT_EQ(w.Kind->itemText(1), "ASCE 7");
     EXPECT_EQ(w.Kind->itemText(2), "EN 1998-1");
-    EXPECT_EQ(w.Kind->itemText(3), "Table file");
+    EXPECT_EQ(w.Kind->itemText(3), "EN 1998-1 design spectrum");
+    EXPECT_EQ(w.Kind->itemText(4), "Table file");
     for (std::size_t c = 0; c < kSpectrumCodes.size(); ++c) {
         const CodeDescription& code = *kSpectrumCodes[c];
         SCOPED_TRACE(std::string(code.Name));

@@ -152,13 +152,14 @@ TEST_F(AppTest, MenusCarryTheirCaptionsWithoutAccessKeys) {
     const QList<QAction*> menus = f.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     const std::vector<std::pair<QString, QStringList>> expected = {
-        {"File", {"Open Model", "Save Model", "Export Drawing…", "Export Mode Sheet…", "Quit"}},
+        {"File",
+         {"Open Model", "Save Model", "Export Drawing…", "Export Mode Sheet…", "Save Report…", "Quit"}},
         {"Calc",
          {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…", "Design Check…"}},
         {"Help", {"About Me"}},
     };
     const QStringList names[] = {
-        {"N6", "N7", "N13", "N14", "N8"}, {"N3", "N5", "N4", "N11", "N12", "N15"}, {"N10"}};
+        {"N6", "N7", "N13", "N14", "N16", "N8"}, {"N3", "N5", "N4", "N11", "N12", "N15"}, {"N10"}};
     const QString menuNames[] = {"N1", "N2", "N9"};
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(menus[m]->text(), expected[m].first);
@@ -180,12 +181,17 @@ TEST_F(AppTest, FileDialogsHaveTheirFiltersAndReplaceWithoutAsking) {
         const char* filter;
         const char* suffix;
         QFileDialog::AcceptMode mode;
-    } rows[] = {{f.OpenDialog1(), "数据文件 (*.dat)", "dat", QFileDialog::AcceptOpen},
-                {f.SaveDialog1(), "数据文件 (*.dat)", "dat", QFileDialog::AcceptSave},
-                {f.SaveDialog2(), "输出文件 (*.out)", "out", QFileDialog::AcceptSave}};
+        const char* second; // offered between the first filter and All files, or none
+    } rows[] = {
+        {f.OpenDialog1(), "数据文件 (*.dat)", "dat", QFileDialog::AcceptOpen, "Building files (*.json)"},
+        {f.SaveDialog1(), "数据文件 (*.dat)", "dat", QFileDialog::AcceptSave, "Building files (*.json)"},
+        {f.SaveDialog2(), "输出文件 (*.out)", "out", QFileDialog::AcceptSave, nullptr}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.dialog->objectName().toStdString());
-        EXPECT_EQ(r.dialog->nameFilters(), (QStringList{QString::fromUtf8(r.filter), "All files (*)"}));
+        QStringList filters{QString::fromUtf8(r.filter)};
+        if (r.second)
+            filters << r.second;
+        EXPECT_EQ(r.dialog->nameFilters(), filters << "All files (*)");
         EXPECT_EQ(r.dialog->selectedNameFilter(), QString::fromUtf8(r.filter));
         EXPECT_EQ(r.dialog->defaultSuffix(), r.suffix);
         EXPECT_EQ(r.dialog->acceptMode(), r.mode);

@@ -1,6 +1,7 @@
 // The calculation report: what its text holds, that the PDF is sound (qpdf), its fonts embedded
 // (pdffonts) and every page renderable (pdftoppm), the page layout's promises, and the example in
 // docs/examples kept current.
+#include "RunTool.h"
 #include "analysis/AnalysisState.h"
 #include "numeric/Conversions.h"
 #include "numeric/Error.h"
@@ -23,24 +24,6 @@ namespace modeshape {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Ran {
-    int status;
-    std::string out;
-};
-
-Ran RunTool(const std::string& command) {
-    Ran ran{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return ran;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        ran.out.append(buffer.data(), n);
-    ran.status = pclose(pipe);
-    return ran;
-}
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 

@@ -163,7 +163,8 @@ TEST(SpectrumRangeBoundsTest, ChoicesAreCheckedByTheirValues) {
 // --- Descriptions ---
 
 TEST(SpectrumDescriptionsTest, DefaultsAreValidAndAgreeWithTheTables) {
-    for (const CodeDescription* code : kSpectrumCodes) {
+    // The elastic spectra; the EN 1998-1 design spectrum has a test of its own below.
+    for (const CodeDescription* code : {&kGb50011, &kAsce7, &kEc8}) {
         std::set<std::string_view> keys, names;
         for (const ParameterDescription& p : code->Parameters) {
             SCOPED_TRACE(std::string(code->Name) + " " + std::string(p.Key));
@@ -203,6 +204,28 @@ TEST(SpectrumDescriptionsTest, DefaultsAreValidAndAgreeWithTheTables) {
 }
 
 // --- Text form ---
+
+TEST(SpectrumDescriptionsTest, TheDesignSpectrumsDefaultsAreValid) {
+    std::set<std::string_view> keys, names;
+    for (const ParameterDescription& p : kEc8Design.Parameters) {
+        SCOPED_TRACE(std::string(p.Key));
+        EXPECT_TRUE(keys.insert(p.Key).second);
+        EXPECT_TRUE(names.insert(p.Name).second);
+        EXPECT_FALSE(p.Label.empty());
+        EXPECT_FALSE(p.Help.empty());
+        EXPECT_EQ(p.Clause.rfind("EN 1998-1, ", 0), 0u) << p.Clause;
+        if (p.IsChoice()) {
+            EXPECT_NE(FindChoice(p, static_cast<int>(p.Default)), nullptr);
+        } else {
+            EXPECT_TRUE(InRange(p.Range, p.Default));
+        }
+        // q stands for the damping: the window's damping ratio has nothing to set here.
+        EXPECT_FALSE(p.IsBuildingDamping());
+        // Only β may be left out of the text form, at the value 3.2.2.5 (4) recommends.
+        EXPECT_EQ(p.Required, p.Key != "Beta");
+    }
+    EXPECT_EQ(kEc8Design.Parameters.back().Default, 0.2);
+}
 
 TEST(SpectrumCodesTextTest, EveryCodesCanonicalTextReadsBack) {
     const struct {

@@ -409,8 +409,8 @@ TEST(SpectrumChoiceTest, ErrorsSayWhatIsWrong) {
     } cases[] = {
         {"", "No spectrum is given; write e.g. gb50011:alpha_max=0.08,tg=0.35"},
         {"gb50011", "'gb50011' is not a spectrum; write kind:parameters, e.g. gb50011:alpha_max=0.08,tg=0.35 "
-                    "(the kinds are gb50011, asce7, ec8 and table)"},
-        {"nbc:x=1", "Unknown spectrum kind 'nbc'; the kinds are gb50011, asce7, ec8 and table"},
+                    "(the kinds are gb50011, asce7, ec8, ec8d and table)"},
+        {"nbc:x=1", "Unknown spectrum kind 'nbc'; the kinds are gb50011, asce7, ec8, ec8d and table"},
         {"gb50011:", "gb50011 needs alpha_max; write e.g. gb50011:alpha_max=0.08,tg=0.35"},
         {"gb50011:alpha_max=0.08", "gb50011 needs tg; write e.g. gb50011:alpha_max=0.08,tg=0.35"},
         {"asce7:sds=1,sd1=0.6", "asce7 needs tl; write e.g. asce7:sds=1.0,sd1=0.6,tl=8"},
