@@ -2,6 +2,7 @@
 // boxes, the mode shape table, the status bar's figures and the analysis windows of the Calc menu.
 #include "Unit1.h"
 
+#include "HistoryWindow.h"
 #include "ModalWindow.h"
 #include "SpectrumWindow.h"
 #include "UiSeam.h"
@@ -138,5 +139,6 @@ template <class W> W* Raise(W*& window, TForm1& form) {
 
 void TForm1::N11Click() { Raise(modalWindow_, *this); }
 void TForm1::N12Click() { Raise(spectrumWindow_, *this); }
+void TForm1::N15Click() { Raise(historyWindow_, *this); }
 
 } // namespace modeshape

@@ -32,6 +32,7 @@ class QTimer;
 namespace modeshape {
 
 class Error;
+class HistoryWindow;
 class ModalWindow;
 class SpectrumWindow;
 class SpinEdit;
@@ -75,6 +76,7 @@ public:
     void N12Click(); // Calc > Response Spectrum…
     void N13Click(); // File > Export Drawing...
     void N14Click(); // File > Export Mode Sheet...
+    void N15Click(); // Calc > Response History…
 
     QString PanelText(int index) const;
 
@@ -137,9 +139,11 @@ public:
     QAction* N12 = nullptr;
     QAction* N13 = nullptr;
     QAction* N14 = nullptr;
+    QAction* N15 = nullptr;
     // The analysis windows, made when first opened; nullptr before.
     ModalWindow* ModalForm() const { return modalWindow_; }
     SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
+    HistoryWindow* HistoryForm() const { return historyWindow_; }
 
 Q_SIGNALS:
     // After every Calc, successful or not.
@@ -202,6 +206,7 @@ private:
     Session session_;
     ModalWindow* modalWindow_ = nullptr;
     SpectrumWindow* spectrumWindow_ = nullptr;
+    HistoryWindow* historyWindow_ = nullptr;
 };
 
 } // namespace modeshape

@@ -153,10 +153,12 @@ TEST_F(AppTest, MenusCarryTheirCaptionsWithoutAccessKeys) {
     ASSERT_EQ(menus.size(), 3);
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"File", {"Open Model", "Save Model", "Export Drawing…", "Export Mode Sheet…", "Quit"}},
-        {"Calc", {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…"}},
+        {"Calc",
+         {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…", "Response History…"}},
         {"Help", {"About Me"}},
     };
-    const QStringList names[] = {{"N6", "N7", "N13", "N14", "N8"}, {"N3", "N5", "N4", "N11", "N12"}, {"N10"}};
+    const QStringList names[] = {
+        {"N6", "N7", "N13", "N14", "N8"}, {"N3", "N5", "N4", "N11", "N12", "N15"}, {"N10"}};
     const QString menuNames[] = {"N1", "N2", "N9"};
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(menus[m]->text(), expected[m].first);

@@ -1,0 +1,512 @@
+#include "HistoryWindow.h"
+
+#include "PainterCanvas.h"
+#include "ResultTable.h"
+#include "UiSeam.h"
+#include "Unit1.h"
+#include "Widgets.h"
+#include "analysis/Tables.h"
+#include "files/AtomicSave.h"
+#include "files/ResultTables.h"
+#include "numeric/Conversions.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace modeshape {
+
+namespace {
+
+const char* const kScaleLabel = "Scale";
+const char* const kStepLabel = "Step dt (s)";
+const char* const kDampingLabel = "Damping ratio ζ";
+
+const AccelerationUnit kUnits[] = {AccelerationUnit::G, AccelerationUnit::MetrePerSecond2,
+                                   AccelerationUnit::CentimetrePerSecond2, AccelerationUnit::InchPerSecond2,
+                                   AccelerationUnit::FootPerSecond2};
+const double kSpeeds[] = {0.1, 0.25, 0.5, 1.0, 2.0};
+constexpr int kNormalSpeed = 3;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Storey `storey`'s value of `quantity` at every kept sample.
+std::vector<double> SeriesOf(const HistorySeries& s, HistoryQuantity quantity, int storey) {
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(s.Samples()));
+    for (int k = 0; k < s.Samples(); ++k)
+        values.push_back(s.At(quantity, k, storey));
+    return values;
+}
+
+std::vector<double> EnvelopeOf(const HistoryResult& r, HistoryQuantity quantity) {
+    const HistoryEnvelope& e = r.Envelope(quantity);
+    return {e.Value.begin() + 1, e.Value.begin() + 1 + r.Storeys};
+}
+
+} // namespace
+
+void TimeCurveChart::SetCurve(TimeCurve curve) {
+    data_ = std::move(curve);
+    SetHasData(tr("Time (s)"), QString());
+}
+
+void TimeCurveChart::SetNow(double now) {
+    now_ = now;
+    update();
+}
+
+ChartFrame TimeCurveChart::Frame() const { return TimeCurveFrame(Bounds(), data_, Texts()); }
+
+void TimeCurveChart::Draw(TextCanvas& canvas) const {
+    DrawTimeCurveChart(canvas, Bounds(), data_, now_, Texts());
+}
+
+void EnvelopeChart::SetValues(std::vector<double> values) {
+    values_ = std::move(values);
+    SetHasData(QString(), tr("Storey"));
+}
+
+ChartFrame EnvelopeChart::Frame() const { return EnvelopeFrame(Bounds(), values_, Texts()); }
+
+void EnvelopeChart::Draw(TextCanvas& canvas) const {
+    DrawEnvelopeChart(canvas, Bounds(), values_, shape_, Texts());
+}
+
+ShapeView::ShapeView(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(kPlotWidth / 2, kPlotHeight / 2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+}
+
+void ShapeView::SetShape(std::vector<double> displacements, double pixelsPerUnit) {
+    displacements_ = std::move(displacements);
+    pixelsPerUnit_ = pixelsPerUnit;
+    update();
+}
+
+void ShapeView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    // The drawing at its own proportions, as large as the widget allows, centred.
+    const double zoom = std::min(width() / double(kPlotWidth), height() / double(kPlotHeight));
+    painter.translate((width() - zoom * kPlotWidth) / 2, (height() - zoom * kPlotHeight) / 2);
+    painter.scale(zoom, zoom);
+    PainterCanvas canvas(painter, kPlotWidth, kPlotHeight);
+    canvas.SetPenColor(kBlack);
+    canvas.SetBrushColor(kWhite);
+    DrawDeformedShape(canvas, displacements_, pixelsPerUnit_);
+}
+
+HistoryWindow::HistoryWindow(TForm1& form)
+    : AnalysisWindow(form, "HistoryWindow", QStringLiteral("Response History"), "HistoryCsvDialog",
+                     QStringLiteral("Save the Response History Envelopes as CSV")) {
+    PeakTable = new ResultTable(this);
+    PeakTable->setObjectName(QStringLiteral("PeakTable"));
+    connect(PeakTable, &ResultTable::CopyRequested, this, [this] {
+        ui::Guarded([this] {
+            if (!HasFigures())
+                throw Error(kNoResults);
+            PeakTable->Copy();
+        });
+    });
+    SavePeaksButton = new QPushButton(QStringLiteral("Save Peaks as CSV…"), this);
+    SavePeaksButton->setObjectName(QStringLiteral("SavePeaksButton"));
+    ui::ConnectGuarded(SavePeaksButton, &QPushButton::clicked, this, &HistoryWindow::SavePeaksCsv);
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("AnimationTimer"));
+    Timer->setInterval(kTickMs);
+    connect(Timer, &QTimer::timeout, this, &HistoryWindow::Tick);
+
+    auto* results = new QVBoxLayout;
+    results->addWidget(Summary);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(MakeAnimation());
+    middle->addWidget(MakeViews(), 1);
+    results->addLayout(middle, 1);
+    QBoxLayout* buttons = ButtonRow();
+    buttons->addWidget(SavePeaksButton);
+    results->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(MakeParameters());
+    layout->addLayout(results, 1);
+    resize(1100, 680);
+
+    ui::ConnectGuarded(ApplyButton, &QPushButton::clicked, this, &HistoryWindow::Apply);
+    for (QLineEdit* field : {RecordPath, Scale, Step, Damping})
+        ui::ConnectGuarded(field, &QLineEdit::returnPressed, this, &HistoryWindow::Apply);
+    ui::ConnectGuarded(BrowseButton, &QPushButton::clicked, this, &HistoryWindow::Browse);
+    connect(PlayButton, &QPushButton::clicked, this, [this] { Timer->isActive() ? Pause() : Play(); });
+    connect(TimeSlider, &QSlider::valueChanged, this, &HistoryWindow::ShowSample);
+    connect(PeakButton, &QPushButton::clicked, this, &HistoryWindow::JumpToPeak);
+    Follow();
+}
+
+QWidget* HistoryWindow::MakeParameters() {
+    auto* box = new QGroupBox(QStringLiteral("Record"), this);
+    box->setObjectName(QStringLiteral("Parameters"));
+    auto* column = new QVBoxLayout(box);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    column->addStretch();
+    RecordPath = new QLineEdit(box);
+    RecordPath->setObjectName(QStringLiteral("RecordPath"));
+    RecordPath->setMinimumWidth(160);
+    form->addRow(QStringLiteral("File"), RecordPath);
+    BrowseButton = new QPushButton(QStringLiteral("Browse…"), box);
+    BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
+    form->addRow(QString(), BrowseButton);
+    Format = new QComboBox(box);
+    Format->setObjectName(QStringLiteral("Format"));
+    Format->addItem(QStringLiteral("Detected"), static_cast<int>(RecordFormat::Detect));
+    Format->addItem(QStringLiteral("PEER AT2"), static_cast<int>(RecordFormat::At2));
+    Format->addItem(QStringLiteral("Time, acceleration"), static_cast<int>(RecordFormat::TimeAcceleration));
+    Format->addItem(QStringLiteral("Accelerations at dt"), static_cast<int>(RecordFormat::Acceleration));
+    form->addRow(QStringLiteral("Format"), Format);
+    Unit = new QComboBox(box);
+    Unit->setObjectName(QStringLiteral("Unit"));
+    for (const AccelerationUnit unit : kUnits) {
+        const std::string_view name = AccelerationUnitName(unit);
+        Unit->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                      static_cast<int>(unit));
+    }
+    Unit->setToolTip(QStringLiteral("The unit of the record's values; an AT2 file is in g"));
+    form->addRow(QStringLiteral("Unit"), Unit);
+    Scale = new QLineEdit(FixedText(1.0, 0, Separator()), box);
+    Scale->setObjectName(QStringLiteral("Scale"));
+    form->addRow(Utf8(kScaleLabel), Scale);
+    Step = new QLineEdit(box);
+    Step->setObjectName(QStringLiteral("Step"));
+    Step->setToolTip(QStringLiteral("For a file of accelerations only"));
+    form->addRow(Utf8(kStepLabel), Step);
+    Damping = new QLineEdit(FixedText(0.05, 2, Separator()), box);
+    Damping->setObjectName(QStringLiteral("Damping"));
+    Damping->setToolTip(QStringLiteral("The damping ratio of every mode"));
+    form->addRow(Utf8(kDampingLabel), Damping);
+    ApplyButton = new QPushButton(QStringLiteral("Apply"), box);
+    ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
+    ApplyButton->setDefault(true);
+    form->addRow(ApplyButton);
+    return box;
+}
+
+QWidget* HistoryWindow::MakeAnimation() {
+    auto* box = new QGroupBox(QStringLiteral("Building"), this);
+    box->setObjectName(QStringLiteral("Animation"));
+    auto* column = new QVBoxLayout(box);
+    Drawing = new ShapeView(box);
+    Drawing->setObjectName(QStringLiteral("Drawing"));
+    DrawingScale = new QLabel(box);
+    DrawingScale->setObjectName(QStringLiteral("DrawingScale"));
+    TimeLabel = new QLabel(box);
+    TimeLabel->setObjectName(QStringLiteral("TimeLabel"));
+    TimeSlider = new QSlider(Qt::Horizontal, box);
+    TimeSlider->setObjectName(QStringLiteral("TimeSlider"));
+    TimeSlider->setRange(0, 0);
+    PlayButton = new QPushButton(QStringLiteral("Play"), box);
+    PlayButton->setObjectName(QStringLiteral("PlayButton"));
+    Speed = new QComboBox(box);
+    Speed->setObjectName(QStringLiteral("Speed"));
+    for (const double speed : kSpeeds)
+        Speed->addItem(QString::fromStdString(FormatShortest(speed))
+                               .replace(QLatin1Char('.'), QLatin1Char(Separator())) +
+                           QStringLiteral(" ×"),
+                       speed);
+    Speed->setCurrentIndex(kNormalSpeed);
+    Speed->setToolTip(QStringLiteral("Seconds of the record per second shown"));
+    PeakButton = new QPushButton(QStringLiteral("Go to Peak"), box);
+    PeakButton->setObjectName(QStringLiteral("PeakButton"));
+    PeakButton->setToolTip(QStringLiteral("The moment of the peak roof displacement"));
+    column->addWidget(Drawing, 1);
+    column->addWidget(DrawingScale);
+    column->addWidget(TimeLabel);
+    column->addWidget(TimeSlider);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(PlayButton);
+    controls->addWidget(Speed);
+    controls->addWidget(PeakButton);
+    column->addLayout(controls);
+    return box;
+}
+
+QWidget* HistoryWindow::MakeViews() {
+    Views = new QTabWidget(this);
+    Views->setObjectName(QStringLiteral("Views"));
+    const auto curve = [this](const char* name) {
+        auto* chart = new TimeCurveChart(this);
+        chart->setObjectName(QString::fromLatin1(name));
+        return chart;
+    };
+    GroundPlot = curve("GroundPlot");
+    RoofPlot = curve("RoofPlot");
+    BaseShearPlot = curve("BaseShearPlot");
+    auto* series = new QWidget(Views);
+    auto* seriesLayout = new QVBoxLayout(series);
+    for (Chart* chart : std::initializer_list<Chart*>{GroundPlot, RoofPlot, BaseShearPlot})
+        seriesLayout->addWidget(chart);
+    Views->addTab(series, QStringLiteral("Over time"));
+
+    const auto envelope = [this](const char* name, EnvelopeShape shape) {
+        auto* chart = new EnvelopeChart(this, shape);
+        chart->setObjectName(QString::fromLatin1(name));
+        return chart;
+    };
+    DisplacementEnvelope = envelope("DisplacementEnvelope", EnvelopeShape::Levels);
+    DriftEnvelope = envelope("DriftEnvelope", EnvelopeShape::Steps);
+    ShearEnvelope = envelope("ShearEnvelope", EnvelopeShape::Steps);
+    auto* envelopes = new QWidget(Views);
+    auto* envelopeLayout = new QHBoxLayout(envelopes);
+    for (Chart* chart : std::initializer_list<Chart*>{DisplacementEnvelope, DriftEnvelope, ShearEnvelope})
+        envelopeLayout->addWidget(chart);
+    Views->addTab(envelopes, QStringLiteral("Envelopes"));
+
+    auto* tables = new QWidget(Views);
+    auto* tableLayout = new QVBoxLayout(tables);
+    tableLayout->addWidget(new QLabel(QStringLiteral("Peaks"), tables));
+    tableLayout->addWidget(PeakTable, 1);
+    tableLayout->addWidget(new QLabel(QStringLiteral("Envelopes"), tables));
+    tableLayout->addWidget(Table, 4);
+    Views->addTab(tables, QStringLiteral("Tables"));
+    return Views;
+}
+
+QFileDialog* HistoryWindow::RecordDialog() {
+    if (!recordDialog_) {
+        recordDialog_ = ui::MakeFileDialog(
+            this, "HistoryRecordDialog", QFileDialog::AcceptOpen,
+            {QStringLiteral("Ground-motion records (*.at2 *.AT2 *.txt *.csv *.dat)"), ui::AllFilesFilter()},
+            QString(), ui::FileDialogKind::ExistingFile);
+        recordDialog_->setWindowTitle(QStringLiteral("Open a Ground-Motion Record"));
+    }
+    return recordDialog_;
+}
+
+QFileDialog* HistoryWindow::PeaksDialog() {
+    if (!peaksDialog_) {
+        peaksDialog_ = ui::MakeFileDialog(this, "HistoryPeaksDialog", QFileDialog::AcceptSave,
+                                          {QStringLiteral("CSV (*.csv)")}, QStringLiteral("csv"),
+                                          ui::FileDialogKind::AskBeforeReplacing);
+        peaksDialog_->setWindowTitle(QStringLiteral("Save the Response History Peaks as CSV"));
+    }
+    return peaksDialog_;
+}
+
+void HistoryWindow::Browse() {
+    if (const std::optional<QString> path = ui::RunFileDialog(*RecordDialog()))
+        RecordPath->setText(*path);
+}
+
+Real HistoryWindow::Read(const QLineEdit* field, const QString& label) const {
+    try {
+        return ParseReal(field->text().toStdString(), Separator());
+    } catch (const Error& e) {
+        throw Error(label.toStdString() + ": " + e.what());
+    }
+}
+
+HistoryWindow::Setting HistoryWindow::ReadSetting() const {
+    Setting setting;
+    setting.path = RecordPath->text().toStdString();
+    if (setting.path.empty())
+        throw Error("Choose the file of the ground-motion record first");
+    setting.options.Format = static_cast<RecordFormat>(Format->currentData().toInt());
+    setting.options.Unit = static_cast<AccelerationUnit>(Unit->currentData().toInt());
+    setting.options.Scale = Read(Scale, Utf8(kScaleLabel));
+    if (!Step->text().trimmed().isEmpty())
+        setting.options.Step = Read(Step, Utf8(kStepLabel));
+    setting.damping = Read(Damping, Utf8(kDampingLabel));
+    return setting;
+}
+
+HistoryResult HistoryWindow::Compute(const Setting& setting) const {
+    const AnalysisResult& results = *form_.Study().Results();
+    HistoryRequest request;
+    request.Records.push_back(ReadGroundMotion(setting.path, setting.options, results.Model().Units()));
+    request.Damping.Ratios = {setting.damping};
+    // The animation needs no more samples than a screen can tell apart over the slider.
+    const auto steps = static_cast<int>(request.Records.front().Acceleration.size());
+    request.Series = {true, std::max(1, (steps + kAnimationSamples - 1) / kAnimationSamples)};
+    AnalysisRequest analyses;
+    analyses.History = &request;
+    return Analyze(results, analyses).History().at(0);
+}
+
+void HistoryWindow::Apply() {
+    Setting setting = ReadSetting();
+    if (!form_.Study().ResultsCurrent())
+        throw Error(kNoResults);
+    HistoryResult result = Compute(setting);
+    applied_.emplace(std::move(setting));
+    ShowResult(std::move(result));
+}
+
+void HistoryWindow::Refresh() {
+    if (!form_.Study().ResultsCurrent()) {
+        ShowNoResults(QString::fromLatin1(kNoCurrentResults));
+        return;
+    }
+    if (!applied_) {
+        ShowNoResults(QStringLiteral("Choose a ground-motion record and press Apply."));
+        return;
+    }
+    ShowResult(Compute(*applied_));
+}
+
+void HistoryWindow::ClearFigures(const QString& why) {
+    Pause();
+    shown_.reset();
+    sample_ = 0;
+    carried_ = 0.0;
+    PeakTable->ClearRows();
+    for (Chart* chart : std::initializer_list<Chart*>{GroundPlot, RoofPlot, BaseShearPlot,
+                                                      DisplacementEnvelope, DriftEnvelope, ShearEnvelope})
+        chart->ShowNothing(why);
+    {
+        const QSignalBlocker block(TimeSlider);
+        TimeSlider->setRange(0, 0);
+    }
+    Drawing->SetShape({}, 1.0);
+    DrawingScale->clear();
+    TimeLabel->clear();
+}
+
+std::string HistoryWindow::Csv() const { return TableCsv(HistoryEnvelopeTable(*shown_)); }
+
+void HistoryWindow::SavePeaksCsv() {
+    if (!HasFigures())
+        throw Error(kNoResults);
+    if (const std::optional<QString> path = ui::RunFileDialog(*PeaksDialog()))
+        SaveFileAtomically(path->toStdString(), TableCsv(HistoryPeakTable({&*shown_, 1})));
+}
+
+void HistoryWindow::ShowResult(HistoryResult result) {
+    Pause();
+    const char sep = Separator();
+    const UnitLookup units = Units();
+    const auto unit = [&](Quantity q) { return QString::fromStdString(units(q)); };
+    const auto shortest = [sep](double v) {
+        return QString::fromStdString(FormatShortest(v)).replace(QLatin1Char('.'), QLatin1Char(sep));
+    };
+    shown_ = std::move(result);
+    const HistoryResult& r = *shown_;
+    const HistorySeries& series = *r.Series;
+    Table->SetTable(HistoryEnvelopeTable(r), sep, units);
+    PeakTable->SetTable(HistoryPeakTable({&r, 1}), sep, units);
+    Summary->setText(QStringLiteral("%1: %2 samples at dt = %3 s; damping ratio %4 in every mode. Peak base "
+                                    "shear %5 %6 at %7 s, peak roof displacement %8 %9 at %10 s.")
+                         .arg(QString::fromStdString(r.Record))
+                         .arg(r.Steps)
+                         .arg(shortest(r.Step), shortest(applied_->damping))
+                         .arg(FixedText(r.BaseShear.Value, kForceDecimals, sep), unit(Quantity::Force))
+                         .arg(FixedText(r.BaseShear.Time, 2, sep))
+                         .arg(FixedText(r.RoofDisplacement.Value, 6, sep), unit(Quantity::Length))
+                         .arg(FixedText(r.RoofDisplacement.Time, 2, sep)));
+
+    const QString time = QStringLiteral("Time (s)");
+    const auto curve = [&](TimeCurveChart* chart, std::vector<double> values, const QString& title) {
+        chart->SetLabels(time, title, {});
+        chart->SetDecimalSeparator(sep);
+        chart->SetCurve({series.Step, std::move(values)});
+    };
+    curve(GroundPlot, series.Ground,
+          QStringLiteral("Ground acceleration (%1)").arg(unit(Quantity::Acceleration)));
+    curve(RoofPlot, SeriesOf(series, HistoryQuantity::Displacement, r.Storeys),
+          QStringLiteral("Roof displacement (%1)").arg(unit(Quantity::Length)));
+    curve(BaseShearPlot, SeriesOf(series, HistoryQuantity::Shear, 1),
+          QStringLiteral("Base shear (%1)").arg(unit(Quantity::Force)));
+    const auto envelope = [&](EnvelopeChart* chart, HistoryQuantity q, const QString& title) {
+        chart->SetLabels(title, QStringLiteral("Storey"), {});
+        chart->SetDecimalSeparator(sep);
+        chart->SetValues(EnvelopeOf(r, q));
+    };
+    envelope(DisplacementEnvelope, HistoryQuantity::Displacement,
+             QStringLiteral("Peak displacement (%1)").arg(unit(Quantity::Length)));
+    envelope(DriftEnvelope, HistoryQuantity::Drift,
+             QStringLiteral("Peak drift (%1)").arg(unit(Quantity::Length)));
+    envelope(ShearEnvelope, HistoryQuantity::Shear,
+             QStringLiteral("Peak shear (%1)").arg(unit(Quantity::Force)));
+
+    const std::vector<double> peaks = EnvelopeOf(r, HistoryQuantity::Displacement);
+    const double scale = ShapeScale(*std::max_element(peaks.begin(), peaks.end()));
+    DrawingScale->setText(
+        QStringLiteral("Displacements drawn at %1 px per %2").arg(shortest(scale), unit(Quantity::Length)));
+    {
+        const QSignalBlocker block(TimeSlider);
+        TimeSlider->setRange(0, series.Samples() - 1);
+    }
+    Drawing->SetShape({}, scale);
+    ShowSample(std::clamp(sample_, 0, series.Samples() - 1));
+}
+
+double HistoryWindow::SampleTime() const { return shown_ ? sample_ * shown_->Series->Step : 0.0; }
+
+void HistoryWindow::ShowSample(int sample) {
+    if (!shown_)
+        return;
+    const HistorySeries& series = *shown_->Series;
+    sample_ = std::clamp(sample, 0, series.Samples() - 1);
+    std::vector<double> displacements;
+    for (int i = 1; i <= shown_->Storeys; ++i)
+        displacements.push_back(series.At(HistoryQuantity::Displacement, sample_, i));
+    Drawing->SetShape(std::move(displacements), Drawing->PixelsPerUnit());
+    const double t = SampleTime();
+    TimeLabel->setText(QStringLiteral("t = %1 s of %2 s")
+                           .arg(FixedText(t, 2, Separator()),
+                                FixedText((series.Samples() - 1) * series.Step, 2, Separator())));
+    for (TimeCurveChart* chart : {GroundPlot, RoofPlot, BaseShearPlot})
+        chart->SetNow(t);
+    if (TimeSlider->value() != sample_) {
+        const QSignalBlocker block(TimeSlider);
+        TimeSlider->setValue(sample_);
+    }
+}
+
+void HistoryWindow::JumpToPeak() {
+    if (!shown_)
+        return;
+    Pause();
+    ShowSample(static_cast<int>(std::lround(shown_->RoofDisplacement.Time / shown_->Series->Step)));
+}
+
+void HistoryWindow::Play() {
+    if (!shown_)
+        return;
+    // From the start again once the end is reached.
+    if (sample_ >= shown_->Series->Samples() - 1)
+        ShowSample(0);
+    carried_ = 0.0;
+    Timer->start();
+    PlayButton->setText(QStringLiteral("Pause"));
+}
+
+void HistoryWindow::Pause() {
+    Timer->stop();
+    PlayButton->setText(QStringLiteral("Play"));
+}
+
+void HistoryWindow::Tick() {
+    if (!shown_) {
+        Pause();
+        return;
+    }
+    const HistorySeries& series = *shown_->Series;
+    carried_ += Speed->currentData().toDouble() * kTickMs / 1000.0 / series.Step;
+    const double whole = std::floor(carried_);
+    carried_ -= whole;
+    ShowSample(sample_ + static_cast<int>(whole));
+    if (sample_ >= series.Samples() - 1)
+        Pause();
+}
+
+} // namespace modeshape

@@ -1,0 +1,177 @@
+// The Response History window: the user picks a ground-motion record (its file, format, units, scale and,
+// for accelerations alone, their step) and one damping ratio for every mode, and sees the last
+// calculation's response to it: the ground acceleration, the roof displacement and the base shear over
+// time, the envelopes over the height, the peak and envelope tables, and the building's deformed shape
+// animated under the record (play, pause, speed, a slider to any time, a jump to the peak).
+#pragma once
+
+#include "AnalysisWindow.h"
+#include "Charts.h"
+#include "analysis/Analyze.h"
+#include "files/GroundMotionFile.h"
+#include "plot/HistoryPlots.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTimer;
+
+namespace modeshape {
+
+// A response over time, with the moment the drawing shows marked on it.
+class TimeCurveChart : public Chart {
+    Q_OBJECT
+public:
+    explicit TimeCurveChart(QWidget* parent) : Chart(parent) {}
+    void SetCurve(TimeCurve curve);
+    // The time marked; none when negative.
+    void SetNow(double now);
+    const TimeCurve& Curve() const { return data_; }
+    double Now() const { return now_; }
+
+protected:
+    ChartFrame Frame() const override;
+    void Draw(TextCanvas& canvas) const override;
+
+private:
+    TimeCurve data_;
+    double now_ = -1.0;
+};
+
+// A response's envelope over the height.
+class EnvelopeChart : public Chart {
+    Q_OBJECT
+public:
+    EnvelopeChart(QWidget* parent, EnvelopeShape shape) : Chart(parent), shape_(shape) {}
+    // values[i - 1] is storey i's.
+    void SetValues(std::vector<double> values);
+
+protected:
+    ChartFrame Frame() const override;
+    void Draw(TextCanvas& canvas) const override;
+
+private:
+    EnvelopeShape shape_;
+    std::vector<double> values_;
+};
+
+// The building's deformed shape at one moment, the mode-shape drawing scaled to fit the widget.
+class ShapeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShapeView(QWidget* parent);
+    // displacements[i - 1] is storey i's; none draws the bare axis and ground.
+    void SetShape(std::vector<double> displacements, double pixelsPerUnit);
+    const std::vector<double>& Displacements() const { return displacements_; }
+    double PixelsPerUnit() const { return pixelsPerUnit_; }
+    QSize sizeHint() const override { return {kPlotWidth, kPlotHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<double> displacements_;
+    double pixelsPerUnit_ = 1.0;
+};
+
+class HistoryWindow : public AnalysisWindow {
+    Q_OBJECT
+public:
+    // A window of its own, owned by `form`; it starts with no record, in g, scale 1, 5 % damping.
+    explicit HistoryWindow(TForm1& form);
+
+    // The "Apply" button (Enter in a field does the same): reads the record and the damping and computes
+    // the response. A field that is not valid or a record that cannot be read is reported and nothing
+    // changes.
+    void Apply();
+    // After a Calc: the response to the record last applied, or that there are no current results.
+    void Refresh() override;
+    // The "Browse…" button: picks the record file.
+    void Browse();
+
+    // The animation: Play starts the timer, Pause stops it; each tick moves on by the tick's time times
+    // the speed, and stops at the end of the record.
+    void Play();
+    void Pause();
+    void Tick();
+    // The kept sample the drawing shows (0 = time 0), within the kept series.
+    void ShowSample(int sample);
+    int Sample() const { return sample_; }
+    double SampleTime() const;
+    // Shows the kept sample nearest the time of the peak roof displacement.
+    void JumpToPeak();
+    // Asks for a file name and saves the peak table as CSV.
+    void SavePeaksCsv();
+
+    const std::optional<HistoryResult>& Shown() const { return shown_; }
+
+    QLineEdit* RecordPath = nullptr;
+    QPushButton* BrowseButton = nullptr;
+    QComboBox* Format = nullptr;
+    QComboBox* Unit = nullptr;
+    QLineEdit* Scale = nullptr;
+    QLineEdit* Step = nullptr;
+    QLineEdit* Damping = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QTabWidget* Views = nullptr;
+    TimeCurveChart* GroundPlot = nullptr;
+    TimeCurveChart* RoofPlot = nullptr;
+    TimeCurveChart* BaseShearPlot = nullptr;
+    EnvelopeChart* DisplacementEnvelope = nullptr;
+    EnvelopeChart* DriftEnvelope = nullptr;
+    EnvelopeChart* ShearEnvelope = nullptr;
+    ShapeView* Drawing = nullptr;
+    QLabel* DrawingScale = nullptr;
+    QLabel* TimeLabel = nullptr;
+    QSlider* TimeSlider = nullptr;
+    QPushButton* PlayButton = nullptr;
+    QComboBox* Speed = nullptr;
+    QPushButton* PeakButton = nullptr;
+    QPushButton* SavePeaksButton = nullptr;
+    // One row: the record's peaks and their times. The window's Table holds the envelopes.
+    ResultTable* PeakTable = nullptr;
+    QTimer* Timer = nullptr;
+    QFileDialog* RecordDialog();
+    QFileDialog* PeaksDialog();
+
+    // The animation's tick, ms; the kept series holds at most kAnimationSamples samples.
+    static constexpr int kTickMs = 40;
+    static constexpr int kAnimationSamples = 5000;
+
+protected:
+    bool HasFigures() const override { return shown_.has_value(); }
+    std::string Csv() const override;
+    void ClearFigures(const QString& why) override;
+
+private:
+    struct Setting {
+        std::string path;
+        RecordOptions options;
+        Real damping = 0.05;
+    };
+
+    QWidget* MakeParameters();
+    QWidget* MakeAnimation();
+    QWidget* MakeViews();
+    Real Read(const QLineEdit* field, const QString& label) const;
+    Setting ReadSetting() const;
+    HistoryResult Compute(const Setting& setting) const;
+    void ShowResult(HistoryResult result);
+
+    std::optional<Setting> applied_;
+    std::optional<HistoryResult> shown_;
+    int sample_ = 0;
+    double carried_ = 0.0; // samples of animation time not yet shown
+    QFileDialog* recordDialog_ = nullptr;
+    QFileDialog* peaksDialog_ = nullptr;
+};
+
+} // namespace modeshape

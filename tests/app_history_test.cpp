@@ -1,0 +1,251 @@
+// The Response History window, run offscreen beside the main window: the example record's peaks, the
+// animated drawing (slider, jump to the peak, play), a bad record's message and following every Calc.
+#include "AppFixture.h"
+#include "files_support.h"
+
+#include "app/HistoryWindow.h"
+#include "app/ResultTable.h"
+#include "numeric/Conversions.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace modeshape::test {
+namespace {
+
+const char* const kExampleRecord = MODESHAPE_SOURCE_DIR "/docs/examples/artificial.at2";
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+class AppHistoryTest : public AppTest {
+protected:
+    HistoryWindow& OpenHistory() {
+        form->N15->trigger();
+        EXPECT_NE(form->HistoryForm(), nullptr);
+        return *form->HistoryForm();
+    }
+    // The window with the example record applied to the built-in example, which the window calculates
+    // when it is shown.
+    HistoryWindow& ApplyExample() {
+        Open();
+        HistoryWindow& w = OpenHistory();
+        w.RecordPath->setText(QString::fromUtf8(kExampleRecord));
+        w.ApplyButton->click();
+        EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+        EXPECT_TRUE(w.Shown());
+        return w;
+    }
+
+    ScratchFolder folder;
+};
+
+// docs/analyses.md, "The example record on the built-in example": the figures the page gives.
+TEST_F(AppHistoryTest, ExampleRecordOnTheBuiltInExampleGivesTheDocumentedPeaks) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    const HistoryResult& r = *w.Shown();
+    EXPECT_EQ(r.Steps, 2000);
+    const struct {
+        const char* name;
+        HistoryPeak peak;
+        int decimals;
+        const char* value;
+        const char* time;
+    } rows[] = {
+        {"ground_acceleration", r.GroundAcceleration, 4, "0.9810", "2.47"},
+        {"base_shear", r.BaseShear, 2, "9072.92", "7.05"},
+        {"roof_displacement", r.RoofDisplacement, 6, "0.086011", "7.14"},
+        {"roof_acceleration", r.RoofAcceleration, 4, "2.4291", "7.94"},
+        {"drift", r.Drift, 6, "0.011190", "7.09"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Fixed(std::abs(row.peak.Value), row.decimals), row.value) << row.name;
+        EXPECT_EQ(Fixed(row.peak.Time, 2), row.time) << row.name;
+    }
+    // Every sample is kept for a record this short; the curves are the series the peaks come from.
+    EXPECT_EQ(w.RoofPlot->Curve().values.size(), 2000u);
+    double largest = 0.0;
+    for (const double v : w.RoofPlot->Curve().values)
+        largest = std::max(largest, std::abs(v));
+    EXPECT_EQ(largest, std::abs(r.RoofDisplacement.Value));
+    EXPECT_EQ(w.PeakTable->rowCount(), 1);
+    EXPECT_EQ(w.Table->rowCount(), 12);
+    EXPECT_TRUE(w.Summary->text().contains(QStringLiteral("9072.92 kN at 7.05 s")))
+        << w.Summary->text().toStdString();
+    // 85 px / 0.086 m is 988 px per m: the scale steps down to 500.
+    EXPECT_EQ(w.DrawingScale->text(), "Displacements drawn at 500 px per m");
+}
+
+TEST_F(AppHistoryTest, SliderMovesTheDrawingToTheChosenTime) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    const HistorySeries& s = *w.Shown()->Series;
+    EXPECT_EQ(w.TimeSlider->maximum(), 1999);
+    for (const int sample : {300, 1234, 0}) {
+        SCOPED_TRACE(sample);
+        w.TimeSlider->setValue(sample);
+        EXPECT_EQ(w.Sample(), sample);
+        EXPECT_DOUBLE_EQ(w.SampleTime(), sample * 0.01);
+        EXPECT_EQ(w.TimeLabel->text().toStdString(), "t = " + Fixed(sample * 0.01, 2) + " s of 19.99 s");
+        ASSERT_EQ(w.Drawing->Displacements().size(), 12u);
+        for (int storey = 1; storey <= 12; ++storey)
+            EXPECT_EQ(w.Drawing->Displacements()[static_cast<std::size_t>(storey - 1)],
+                      s.At(HistoryQuantity::Displacement, sample, storey));
+        EXPECT_DOUBLE_EQ(w.RoofPlot->Now(), sample * 0.01);
+    }
+}
+
+TEST_F(AppHistoryTest, JumpGoesToThePeaksTime) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    w.PeakButton->click();
+    EXPECT_EQ(w.Sample(), 714);
+    EXPECT_EQ(w.TimeSlider->value(), 714);
+    EXPECT_EQ(std::abs(w.Drawing->Displacements().back()), std::abs(w.Shown()->RoofDisplacement.Value));
+}
+
+TEST_F(AppHistoryTest, PlayAdvancesAtTheChosenSpeedAndStopsAtTheEnd) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    w.PlayButton->click();
+    EXPECT_TRUE(w.Timer->isActive());
+    EXPECT_EQ(w.PlayButton->text(), "Pause");
+    // A tick of 40 ms at 1 x is 4 samples of 0.01 s; at 0.1 x, 0.4 of a sample, carried to the next tick.
+    w.Tick();
+    EXPECT_EQ(w.Sample(), 4);
+    w.Speed->setCurrentIndex(w.Speed->findText("0.1 ×"));
+    for (int tick = 0; tick < 5; ++tick)
+        w.Tick();
+    EXPECT_EQ(w.Sample(), 6);
+    w.PlayButton->click();
+    EXPECT_FALSE(w.Timer->isActive());
+    EXPECT_EQ(w.PlayButton->text(), "Play");
+    w.Tick();
+    EXPECT_EQ(w.Sample(), 6);
+
+    w.TimeSlider->setValue(1998);
+    w.Speed->setCurrentIndex(w.Speed->findText("1 ×"));
+    w.PlayButton->click();
+    w.Tick();
+    EXPECT_EQ(w.Sample(), 1999);
+    EXPECT_FALSE(w.Timer->isActive());
+    // Play at the end starts again from the beginning.
+    w.PlayButton->click();
+    EXPECT_EQ(w.Sample(), 0);
+    EXPECT_TRUE(w.Timer->isActive());
+}
+
+TEST_F(AppHistoryTest, BadRecordIsReportedWithItsLineAndChangesNothing) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    const double shear = w.Shown()->BaseShear.Value;
+    const std::string bad = folder / "bad.at2";
+    WriteBytes(bad, "PEER\ntitle\nACCELERATION TIME SERIES IN UNITS OF G\nNPTS= 3, DT= .01 SEC\n0.1 0.2 x\n");
+    const struct {
+        std::string path;
+        const char* damping;
+        const char* message;
+    } rows[] = {
+        {bad, "0.05", "bad.at2, line 5: 'x' is not a number."},
+        {kExampleRecord, "x", "Damping ratio ζ: 'x' is not a valid floating point value."},
+        {"", "0.05", "Choose the file of the ground-motion record first."},
+    };
+    for (const auto& row : rows) {
+        errors.clear();
+        w.RecordPath->setText(QString::fromStdString(row.path));
+        w.Damping->setText(QString::fromUtf8(row.damping));
+        w.ApplyButton->click();
+        EXPECT_EQ(errors, std::vector<QString>{QString::fromUtf8(row.message)});
+        ASSERT_TRUE(w.Shown());
+        EXPECT_EQ(w.Shown()->BaseShear.Value, shear);
+    }
+}
+
+TEST_F(AppHistoryTest, WindowFollowsEveryCalc) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    w.PlayButton->click();
+
+    // Two storeys: the same record on the new building, as the core computes it.
+    Calculate({"1", "1"}, {"100", "100"});
+    ASSERT_TRUE(w.Shown());
+    EXPECT_EQ(w.Shown()->Storeys, 2);
+    EXPECT_EQ(w.Table->rowCount(), 2);
+    EXPECT_FALSE(w.Timer->isActive());
+    HistoryRequest request;
+    request.Records.push_back(ReadGroundMotion(kExampleRecord, {}, UnitSystem::TonneKilonewtonMetre));
+    AnalysisRequest analyses;
+    analyses.History = &request;
+    const HistoryResult direct = Analyze(*form->Study().Results(), analyses).History().at(0);
+    EXPECT_EQ(w.Shown()->BaseShear.Value, direct.BaseShear.Value);
+    EXPECT_EQ(w.Shown()->RoofDisplacement.Time, direct.RoofDisplacement.Time);
+
+    errors.clear();
+    Calculate({"1", "0"}, {"1", "1"});
+    EXPECT_EQ(w.Summary->text(), kNoCurrentResults);
+    EXPECT_FALSE(w.Shown());
+    EXPECT_EQ(w.Table->rowCount(), 0);
+    EXPECT_EQ(w.PeakTable->rowCount(), 0);
+    EXPECT_TRUE(w.Drawing->Displacements().empty());
+    errors.clear();
+    w.ApplyButton->click();
+    EXPECT_EQ(errors, std::vector<QString>{"There are no complete results; run Calc first."});
+
+    Calculate({"1", "1", "1"}, {"1", "1", "1"});
+    ASSERT_TRUE(w.Shown());
+    EXPECT_EQ(w.Table->rowCount(), 3);
+}
+
+TEST_F(AppHistoryTest, OpensWithCtrlHAndBrowsesForARecord) {
+    TForm1& f = OpenActive();
+    EXPECT_EQ(f.N15->shortcut().toString(QKeySequence::PortableText), "Ctrl+H");
+    QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_NE(f.HistoryForm(), nullptr);
+    HistoryWindow& w = *f.HistoryForm();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Summary->text(), "Choose a ground-motion record and press Apply.");
+    EXPECT_EQ(w.RecordDialog()->windowTitle(), "Open a Ground-Motion Record");
+    EXPECT_EQ(w.CsvDialog()->windowTitle(), "Save the Response History Envelopes as CSV");
+    EXPECT_EQ(w.PeaksDialog()->windowTitle(), "Save the Response History Peaks as CSV");
+    answers.push_back(QString::fromUtf8(kExampleRecord));
+    w.BrowseButton->click();
+    EXPECT_EQ(dialogs.back(), "HistoryRecordDialog");
+    EXPECT_EQ(w.RecordPath->text(), kExampleRecord);
+}
+
+TEST_F(AppHistoryTest, TablesAreSavedAsCsv) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    const std::string envelopes = folder / "envelopes.csv";
+    const std::string peaks = folder / "peaks.csv";
+    answers.push_back(QString::fromStdString(envelopes));
+    w.SaveButton->click();
+    answers.push_back(QString::fromStdString(peaks));
+    w.SavePeaksButton->click();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(dialogs, (std::vector<QString>{"HistoryCsvDialog", "HistoryPeaksDialog"}));
+    const std::string e = ReadBytes(envelopes);
+    const std::string p = ReadBytes(peaks);
+    // A header and one line per storey; a header and one line for the record.
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 13);
+    EXPECT_EQ(std::count(p.begin(), p.end(), '\n'), 2);
+    EXPECT_EQ(p.rfind("storey", 0), std::string::npos);
+    EXPECT_EQ(e.rfind("storey", 0), 0u);
+}
+
+} // namespace
+} // namespace modeshape::test
