@@ -15,10 +15,12 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
@@ -39,6 +41,7 @@ const AccelerationUnit kUnits[] = {AccelerationUnit::G, AccelerationUnit::MetreP
                                    AccelerationUnit::FootPerSecond2};
 const double kSpeeds[] = {0.1, 0.25, 0.5, 1.0, 2.0};
 constexpr int kNormalSpeed = 3;
+constexpr int kNarrowChart = 120;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -162,7 +165,7 @@ QWidget* HistoryWindow::MakeParameters() {
     column->addStretch();
     RecordPath = new QLineEdit(box);
     RecordPath->setObjectName(QStringLiteral("RecordPath"));
-    RecordPath->setMinimumWidth(160);
+    RecordPath->setMinimumWidth(100);
     form->addRow(QStringLiteral("File"), RecordPath);
     BrowseButton = new QPushButton(QStringLiteral("Browse…"), box);
     BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
@@ -260,6 +263,7 @@ QWidget* HistoryWindow::MakeViews() {
     const auto envelope = [this](const char* name, EnvelopeShape shape) {
         auto* chart = new EnvelopeChart(this, shape);
         chart->setObjectName(QString::fromLatin1(name));
+        chart->setMinimumWidth(kNarrowChart);
         return chart;
     };
     DisplacementEnvelope = envelope("DisplacementEnvelope", EnvelopeShape::Levels);
@@ -269,14 +273,17 @@ QWidget* HistoryWindow::MakeViews() {
     auto* envelopeLayout = new QHBoxLayout(envelopes);
     for (Chart* chart : std::initializer_list<Chart*>{DisplacementEnvelope, DriftEnvelope, ShearEnvelope})
         envelopeLayout->addWidget(chart);
-    Views->addTab(envelopes, QStringLiteral("Envelopes"));
+    Views->addTab(envelopes, QStringLiteral("Envelopes (peaks over the height)"));
 
     auto* tables = new QWidget(Views);
     auto* tableLayout = new QVBoxLayout(tables);
     tableLayout->addWidget(new QLabel(QStringLiteral("Peaks"), tables));
-    tableLayout->addWidget(PeakTable, 1);
+    // The one record's row and a scroll bar: the envelopes get the rest.
+    PeakTable->setMaximumHeight(3 * PeakTable->verticalHeader()->defaultSectionSize() +
+                                PeakTable->horizontalScrollBar()->sizeHint().height());
+    tableLayout->addWidget(PeakTable);
     tableLayout->addWidget(new QLabel(QStringLiteral("Envelopes"), tables));
-    tableLayout->addWidget(Table, 4);
+    tableLayout->addWidget(Table, 1);
     Views->addTab(tables, QStringLiteral("Tables"));
     return Views;
 }
@@ -413,29 +420,28 @@ void HistoryWindow::ShowResult(HistoryResult result) {
                          .arg(FixedText(r.RoofDisplacement.Value, 6, sep), unit(Quantity::Length))
                          .arg(FixedText(r.RoofDisplacement.Time, 2, sep)));
 
-    const QString time = QStringLiteral("Time (s)");
-    const auto curve = [&](TimeCurveChart* chart, std::vector<double> values, const QString& title) {
-        chart->SetLabels(time, title, {});
+    // Three charts stacked leave little height for a title up the side: the response is named along
+    // the time axis, its unit up the side.
+    const auto curve = [&](TimeCurveChart* chart, std::vector<double> values, const QString& name,
+                           Quantity q) {
+        chart->SetLabels(QStringLiteral("%1 (%2) over time (s)").arg(name, unit(q)), unit(q), {});
         chart->SetDecimalSeparator(sep);
         chart->SetCurve({series.Step, std::move(values)});
     };
-    curve(GroundPlot, series.Ground,
-          QStringLiteral("Ground acceleration (%1)").arg(unit(Quantity::Acceleration)));
+    curve(GroundPlot, series.Ground, QStringLiteral("Ground acceleration"), Quantity::Acceleration);
     curve(RoofPlot, SeriesOf(series, HistoryQuantity::Displacement, r.Storeys),
-          QStringLiteral("Roof displacement (%1)").arg(unit(Quantity::Length)));
-    curve(BaseShearPlot, SeriesOf(series, HistoryQuantity::Shear, 1),
-          QStringLiteral("Base shear (%1)").arg(unit(Quantity::Force)));
+          QStringLiteral("Roof displacement"), Quantity::Length);
+    curve(BaseShearPlot, SeriesOf(series, HistoryQuantity::Shear, 1), QStringLiteral("Base shear"),
+          Quantity::Force);
     const auto envelope = [&](EnvelopeChart* chart, HistoryQuantity q, const QString& title) {
         chart->SetLabels(title, QStringLiteral("Storey"), {});
         chart->SetDecimalSeparator(sep);
         chart->SetValues(EnvelopeOf(r, q));
     };
     envelope(DisplacementEnvelope, HistoryQuantity::Displacement,
-             QStringLiteral("Peak displacement (%1)").arg(unit(Quantity::Length)));
-    envelope(DriftEnvelope, HistoryQuantity::Drift,
-             QStringLiteral("Peak drift (%1)").arg(unit(Quantity::Length)));
-    envelope(ShearEnvelope, HistoryQuantity::Shear,
-             QStringLiteral("Peak shear (%1)").arg(unit(Quantity::Force)));
+             QStringLiteral("Displacement (%1)").arg(unit(Quantity::Length)));
+    envelope(DriftEnvelope, HistoryQuantity::Drift, QStringLiteral("Drift (%1)").arg(unit(Quantity::Length)));
+    envelope(ShearEnvelope, HistoryQuantity::Shear, QStringLiteral("Shear (%1)").arg(unit(Quantity::Force)));
 
     const std::vector<double> peaks = EnvelopeOf(r, HistoryQuantity::Displacement);
     const double scale = ShapeScale(*std::max_element(peaks.begin(), peaks.end()));

@@ -11,11 +11,12 @@ namespace {
 
 constexpr double kMargin = 1.1; // the largest value ends inside the plot area
 constexpr int kStoreyTicks = 12;
+constexpr int kEnvelopeTicks = 2;
 constexpr int kPeakRadius = 3;
 constexpr int kDotRadius = 4;
 constexpr double kFarthest = 1.0e6;
 
-const ChartPen kCurvePen{kChartBar, 1};
+const ChartPen kCurvePen{kChartBar, 2};
 const ChartPen kNowPen{kChartCurve, 1};
 const ChartPen kEnvelopePen{kChartBar, 2};
 
@@ -47,17 +48,24 @@ void DrawTimeCurveChart(TextCanvas& canvas, ChartRect rect, const TimeCurve& dat
     const ChartFrame frame = TimeCurveFrame(rect, data, texts);
     DrawChartFrame(canvas, frame, texts.decimalSeparator);
     ClipTo(canvas, frame);
+    // Samples are often denser than pixels: a segment shorter than a pixel would leave only gaps, so a
+    // sample is drawn once it reaches another pixel than the last one drawn, and the last always.
     std::vector<ChartPoint> points;
-    points.reserve(data.values.size());
     std::size_t peak = 0;
+    CanvasPoint last{0, 0};
     for (std::size_t k = 0; k < data.values.size(); ++k) {
-        points.push_back({data.step * static_cast<double>(k), data.values[k]});
+        const double t = data.step * static_cast<double>(k);
+        const CanvasPoint pixel = frame.Pixel(t, data.values[k]);
+        if (k == 0 || !(pixel == last) || k + 1 == data.values.size())
+            points.push_back({t, data.values[k]});
+        last = pixel;
         if (std::abs(data.values[k]) > std::abs(data.values[peak]))
             peak = k;
     }
     DrawPolyline(canvas, frame, points, kCurvePen);
-    if (!points.empty())
-        DrawMarker(canvas, frame, points[peak].x, points[peak].y, kPeakRadius, kChartCurve, {});
+    if (!data.values.empty())
+        DrawMarker(canvas, frame, data.step * static_cast<double>(peak), data.values[peak], kPeakRadius,
+                   kChartCurve, {});
     if (now >= 0.0)
         DrawPolyline(canvas, frame, {{now, frame.Y().low}, {now, frame.Y().high}}, kNowPen);
     canvas.ClearClip();
@@ -65,7 +73,8 @@ void DrawTimeCurveChart(TextCanvas& canvas, ChartRect rect, const TimeCurve& dat
 
 ChartFrame EnvelopeFrame(ChartRect rect, const std::vector<double>& values, const ChartTexts& texts) {
     const double storeys = static_cast<double>(std::max<std::size_t>(1, values.size()));
-    return ChartFrame(rect, {0.0, Reach(Largest(values)), texts.xTitle},
+    // Few ticks across: the charts stand three abreast.
+    return ChartFrame(rect, {0.0, Reach(Largest(values)), texts.xTitle, false, kEnvelopeTicks},
                       {0.0, storeys, texts.yTitle, true, kStoreyTicks});
 }
 
