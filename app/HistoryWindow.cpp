@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
@@ -35,6 +36,7 @@ namespace {
 const char* const kScaleLabel = "Scale";
 const char* const kStepLabel = "Step dt (s)";
 const char* const kDampingLabel = "Damping ratio ζ";
+const char* const kRayleighLabel = "Rayleigh modes";
 
 const AccelerationUnit kUnits[] = {AccelerationUnit::G, AccelerationUnit::MetrePerSecond2,
                                    AccelerationUnit::CentimetrePerSecond2, AccelerationUnit::InchPerSecond2,
@@ -147,7 +149,7 @@ HistoryWindow::HistoryWindow(TForm1& form)
     resize(1100, 680);
 
     ui::ConnectGuarded(ApplyButton, &QPushButton::clicked, this, &HistoryWindow::Apply);
-    for (QLineEdit* field : {RecordPath, Scale, Step, Damping})
+    for (QLineEdit* field : {RecordPath, Scale, Step, Damping, RayleighModes})
         ui::ConnectGuarded(field, &QLineEdit::returnPressed, this, &HistoryWindow::Apply);
     ui::ConnectGuarded(BrowseButton, &QPushButton::clicked, this, &HistoryWindow::Browse);
     connect(PlayButton, &QPushButton::clicked, this, [this] { Timer->isActive() ? Pause() : Play(); });
@@ -193,10 +195,29 @@ QWidget* HistoryWindow::MakeParameters() {
     Step->setObjectName(QStringLiteral("Step"));
     Step->setToolTip(QStringLiteral("For a file of accelerations only"));
     form->addRow(Utf8(kStepLabel), Step);
+    DampingKind = new QComboBox(box);
+    DampingKind->setObjectName(QStringLiteral("DampingKind"));
+    DampingKind->addItem(QStringLiteral("Every mode"), static_cast<int>(modeshape::DampingKind::Uniform));
+    DampingKind->addItem(QStringLiteral("Per mode"), static_cast<int>(modeshape::DampingKind::PerMode));
+    DampingKind->addItem(QStringLiteral("Rayleigh"), static_cast<int>(modeshape::DampingKind::Rayleigh));
+    form->addRow(QStringLiteral("Damping"), DampingKind);
     Damping = new QLineEdit(FixedText(0.05, 2, Separator()), box);
     Damping->setObjectName(QStringLiteral("Damping"));
-    Damping->setToolTip(QStringLiteral("The damping ratio of every mode"));
+    Damping->setToolTip(
+        QStringLiteral("One ratio for every mode; per mode, one for each mode, longest period "
+                       "first; Rayleigh, the ratios of its two modes"));
     form->addRow(Utf8(kDampingLabel), Damping);
+    RayleighModes = new QLineEdit(QStringLiteral("1 2"), box);
+    RayleighModes->setObjectName(QStringLiteral("RayleighModes"));
+    RayleighModes->setToolTip(QStringLiteral("The two modes whose ratios fix Rayleigh damping; 1 is the "
+                                             "longest period"));
+    form->addRow(Utf8(kRayleighLabel), RayleighModes);
+    const auto enable = [this] {
+        RayleighModes->setEnabled(DampingKind->currentData().toInt() ==
+                                  static_cast<int>(modeshape::DampingKind::Rayleigh));
+    };
+    connect(DampingKind, &QComboBox::currentIndexChanged, this, enable);
+    enable();
     ApplyButton = new QPushButton(QStringLiteral("Apply"), box);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setDefault(true);
@@ -314,12 +335,38 @@ void HistoryWindow::Browse() {
         RecordPath->setText(*path);
 }
 
-Real HistoryWindow::Read(const QLineEdit* field, const QString& label) const {
+Real HistoryWindow::Read(const QString& text, const QString& label) const {
     try {
-        return ParseReal(field->text().toStdString(), Separator());
+        return ParseReal(text.toStdString(), Separator());
     } catch (const Error& e) {
+        // The field's name in front: the same message could come from any of them.
         throw Error(label.toStdString() + ": " + e.what());
     }
+}
+
+std::vector<Real> HistoryWindow::ReadList(const QLineEdit* field, const QString& label) const {
+    std::vector<Real> values;
+    for (const QString& part :
+         field->text().split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts))
+        values.push_back(Read(part, label));
+    if (values.empty())
+        values.push_back(Read(QString(), label)); // its message for an empty field
+    return values;
+}
+
+HistoryDamping HistoryWindow::ReadDamping() const {
+    HistoryDamping damping;
+    damping.Kind = static_cast<modeshape::DampingKind>(DampingKind->currentData().toInt());
+    damping.Ratios = ReadList(Damping, Utf8(kDampingLabel));
+    if (damping.Kind == modeshape::DampingKind::Rayleigh) {
+        const std::vector<Real> modes = ReadList(RayleighModes, Utf8(kRayleighLabel));
+        if (modes.size() != 2 || std::any_of(modes.begin(), modes.end(), [](Real m) {
+                return !(m >= 1.0 && m <= MaxStoreys) || m != std::floor(m);
+            }))
+            throw Error(std::string(kRayleighLabel) + ": two mode numbers, such as 1 2");
+        damping.RayleighModes = {static_cast<int>(modes[0]), static_cast<int>(modes[1])};
+    }
+    return damping;
 }
 
 HistoryWindow::Setting HistoryWindow::ReadSetting() const {
@@ -329,10 +376,10 @@ HistoryWindow::Setting HistoryWindow::ReadSetting() const {
         throw Error("Choose the file of the ground-motion record first");
     setting.options.Format = static_cast<RecordFormat>(Format->currentData().toInt());
     setting.options.Unit = static_cast<AccelerationUnit>(Unit->currentData().toInt());
-    setting.options.Scale = Read(Scale, Utf8(kScaleLabel));
+    setting.options.Scale = Read(Scale->text(), Utf8(kScaleLabel));
     if (!Step->text().trimmed().isEmpty())
-        setting.options.Step = Read(Step, Utf8(kStepLabel));
-    setting.damping = Read(Damping, Utf8(kDampingLabel));
+        setting.options.Step = Read(Step->text(), Utf8(kStepLabel));
+    setting.damping = ReadDamping();
     return setting;
 }
 
@@ -340,7 +387,7 @@ HistoryResult HistoryWindow::Compute(const Setting& setting) const {
     const AnalysisResult& results = *form_.Study().Results();
     HistoryRequest request;
     request.Records.push_back(ReadGroundMotion(setting.path, setting.options, results.Model().Units()));
-    request.Damping.Ratios = {setting.damping};
+    request.Damping = setting.damping;
     // The animation needs no more samples than a screen can tell apart over the slider.
     const auto steps = static_cast<int>(request.Records.front().Acceleration.size());
     request.Series = {true, std::max(1, (steps + kAnimationSamples - 1) / kAnimationSamples)};
@@ -410,15 +457,26 @@ void HistoryWindow::ShowResult(HistoryResult result) {
     const HistorySeries& series = *r.Series;
     Table->SetTable(HistoryEnvelopeTable(r), sep, units);
     PeakTable->SetTable(HistoryPeakTable({&r, 1}), sep, units);
-    Summary->setText(QStringLiteral("%1: %2 samples at dt = %3 s; damping ratio %4 in every mode. Peak base "
-                                    "shear %5 %6 at %7 s, peak roof displacement %8 %9 at %10 s.")
-                         .arg(QString::fromStdString(r.Record))
-                         .arg(r.Steps)
-                         .arg(shortest(r.Step), shortest(applied_->damping))
-                         .arg(FixedText(r.BaseShear.Value, kForceDecimals, sep), unit(Quantity::Force))
-                         .arg(FixedText(r.BaseShear.Time, 2, sep))
-                         .arg(FixedText(r.RoofDisplacement.Value, 6, sep), unit(Quantity::Length))
-                         .arg(FixedText(r.RoofDisplacement.Time, 2, sep)));
+    // The ratios Rayleigh damping gives are not round: four decimals show them.
+    QStringList ratios;
+    for (const Real ratio : r.ModalDamping)
+        ratios << FixedText(ratio, 4, sep);
+    const bool uniform = applied_->damping.Kind == modeshape::DampingKind::Uniform;
+    const QString damping =
+        uniform
+            ? QStringLiteral("damping ratio %1 in every mode").arg(shortest(applied_->damping.Ratios.at(0)))
+            : QStringLiteral("damping ratios %1 (longest period first)")
+                  .arg(ratios.join(QStringLiteral("; ")));
+    Summary->setText(
+        QStringLiteral("%1: %2 samples at dt = %3 s; %4. Peak base shear %5 %6 at %7 s, peak roof "
+                       "displacement %8 %9 at %10 s.")
+            .arg(QString::fromStdString(r.Record))
+            .arg(r.Steps)
+            .arg(shortest(r.Step), damping)
+            .arg(FixedText(r.BaseShear.Value, kForceDecimals, sep), unit(Quantity::Force))
+            .arg(FixedText(r.BaseShear.Time, 2, sep))
+            .arg(FixedText(r.RoofDisplacement.Value, 6, sep), unit(Quantity::Length))
+            .arg(FixedText(r.RoofDisplacement.Time, 2, sep)));
 
     // Three charts stacked leave little height for a title up the side: the response is named along
     // the time axis, its unit up the side.

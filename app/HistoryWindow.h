@@ -85,7 +85,8 @@ private:
 class HistoryWindow : public AnalysisWindow {
     Q_OBJECT
 public:
-    // A window of its own, owned by `form`; it starts with no record, in g, scale 1, 5 % damping.
+    // A window of its own, owned by `form`; it starts with no record, in g, scale 1, 5 % damping in every
+    // mode.
     explicit HistoryWindow(TForm1& form);
 
     // The "Apply" button (Enter in a field does the same): reads the record and the damping and computes
@@ -119,7 +120,11 @@ public:
     QComboBox* Unit = nullptr;
     QLineEdit* Scale = nullptr;
     QLineEdit* Step = nullptr;
+    // One ratio for every mode, one per mode (longest period first) or Rayleigh damping fixed by the
+    // ratios of two modes; the ratios are separated by blanks or semicolons.
+    QComboBox* DampingKind = nullptr;
     QLineEdit* Damping = nullptr;
+    QLineEdit* RayleighModes = nullptr;
     QPushButton* ApplyButton = nullptr;
     QTabWidget* Views = nullptr;
     TimeCurveChart* GroundPlot = nullptr;
@@ -155,13 +160,16 @@ private:
     struct Setting {
         std::string path;
         RecordOptions options;
-        Real damping = 0.05;
+        HistoryDamping damping;
     };
 
     QWidget* MakeParameters();
     QWidget* MakeAnimation();
     QWidget* MakeViews();
-    Real Read(const QLineEdit* field, const QString& label) const;
+    Real Read(const QString& text, const QString& label) const;
+    // The numbers of a field, separated by blanks or semicolons.
+    std::vector<Real> ReadList(const QLineEdit* field, const QString& label) const;
+    HistoryDamping ReadDamping() const;
     Setting ReadSetting() const;
     HistoryResult Compute(const Setting& setting) const;
     void ShowResult(HistoryResult result);

@@ -175,6 +175,57 @@ TEST_F(AppHistoryTest, BadRecordIsReportedWithItsLineAndChangesNothing) {
     }
 }
 
+// Rayleigh damping fixed at modes 1 and 3 by one ratio: a0 = 2 z w1 w3 / (w1 + w3), a1 = 2 z / (w1 + w3)
+// (Chopra, Dynamics of Structures, 11.4.1), so mode j has z_j = a0 / (2 w_j) + a1 w_j / 2.
+TEST_F(AppHistoryTest, RayleighAndPerModeDampingGiveTheirModalRatios) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    const AnalysisState& modes = form->Study().Results()->Modes();
+    std::vector<long double> omega;
+    for (int p = 1; p <= 12; ++p)
+        omega.push_back(2.0L * std::acos(-1.0L) / modes.Period[p]);
+    w.DampingKind->setCurrentIndex(w.DampingKind->findText("Rayleigh"));
+    EXPECT_TRUE(w.RayleighModes->isEnabled());
+    w.Damping->setText("0.05 0.05");
+    w.RayleighModes->setText("1 3");
+    w.ApplyButton->click();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const long double z = 0.05L, a0 = 2 * z * omega[0] * omega[2] / (omega[0] + omega[2]),
+                      a1 = 2 * z / (omega[0] + omega[2]);
+    ASSERT_EQ(w.Shown()->ModalDamping.size(), 12u);
+    for (std::size_t j = 0; j < 12; ++j)
+        EXPECT_NEAR(w.Shown()->ModalDamping[j], static_cast<double>(a0 / (2 * omega[j]) + a1 * omega[j] / 2),
+                    1e-12)
+            << j + 1;
+    EXPECT_TRUE(w.Summary->text().contains("damping ratios 0.0500; 0.0392; 0.0500; 0.0633; "))
+        << w.Summary->text().toStdString();
+
+    w.DampingKind->setCurrentIndex(w.DampingKind->findText("Per mode"));
+    EXPECT_FALSE(w.RayleighModes->isEnabled());
+    w.Damping->setText("0.02; 0.03 0.04 0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.07");
+    w.ApplyButton->click();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(w.Shown()->ModalDamping,
+              (std::vector<Real>{0.02, 0.03, 0.04, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.07}));
+    // Too few ratios, or modes that are no mode numbers: reported, and the figures stay.
+    const std::pair<const char*, const char*> bad[] = {
+        {"0.05 0.05", "The building has 12 modes and 2 damping ratios."},
+        {"", "Damping ratio ζ: '' is not a valid floating point value."}};
+    for (const auto& [ratios, message] : bad) {
+        errors.clear();
+        w.Damping->setText(QString::fromUtf8(ratios));
+        w.ApplyButton->click();
+        EXPECT_EQ(errors, std::vector<QString>{QString::fromUtf8(message)});
+        EXPECT_EQ(w.Shown()->ModalDamping.back(), 0.07);
+    }
+    errors.clear();
+    w.DampingKind->setCurrentIndex(w.DampingKind->findText("Rayleigh"));
+    w.Damping->setText("0.05 0.05");
+    w.RayleighModes->setText("1 2.5");
+    w.ApplyButton->click();
+    EXPECT_EQ(errors, std::vector<QString>{"Rayleigh modes: two mode numbers, such as 1 2."});
+}
+
 TEST_F(AppHistoryTest, WindowFollowsEveryCalc) {
     HistoryWindow& w = ApplyExample();
     ASSERT_TRUE(w.Shown());
