@@ -11,8 +11,10 @@
 #include "numeric/Conversions.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -44,6 +46,9 @@ const AccelerationUnit kUnits[] = {AccelerationUnit::G, AccelerationUnit::MetreP
 const double kSpeeds[] = {0.1, 0.25, 0.5, 1.0, 2.0};
 constexpr int kNormalSpeed = 3;
 constexpr int kNarrowChart = 120;
+
+const QString kSvgFilter = QStringLiteral("SVG image (*.svg)");
+const QString kPngFilter = QStringLiteral("PNG image (*.png)");
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -155,6 +160,7 @@ HistoryWindow::HistoryWindow(TForm1& form)
     connect(PlayButton, &QPushButton::clicked, this, [this] { Timer->isActive() ? Pause() : Play(); });
     connect(TimeSlider, &QSlider::valueChanged, this, &HistoryWindow::ShowSample);
     connect(PeakButton, &QPushButton::clicked, this, &HistoryWindow::JumpToPeak);
+    ui::ConnectGuarded(ExportButton, &QPushButton::clicked, this, &HistoryWindow::ExportFrame);
     Follow();
 }
 
@@ -261,6 +267,9 @@ QWidget* HistoryWindow::MakeAnimation() {
     controls->addWidget(Speed);
     controls->addWidget(PeakButton);
     column->addLayout(controls);
+    ExportButton = new QPushButton(QStringLiteral("Export Frame…"), box);
+    ExportButton->setObjectName(QStringLiteral("ExportButton"));
+    column->addWidget(ExportButton);
     return box;
 }
 
@@ -328,6 +337,61 @@ QFileDialog* HistoryWindow::PeaksDialog() {
         peaksDialog_->setWindowTitle(QStringLiteral("Save the Response History Peaks as CSV"));
     }
     return peaksDialog_;
+}
+
+QFileDialog* HistoryWindow::FrameDialog() {
+    if (!frameDialog_) {
+        frameDialog_ = ui::MakeFileDialog(this, "HistoryFrameDialog", QFileDialog::AcceptSave,
+                                          {kSvgFilter, kPngFilter}, QStringLiteral("svg"));
+        frameDialog_->setWindowTitle(QStringLiteral("Export the Frame of the Building under the Record"));
+        connect(frameDialog_, &QFileDialog::filterSelected, frameDialog_, [this](const QString& filter) {
+            frameDialog_->setDefaultSuffix(filter == kPngFilter ? QStringLiteral("png")
+                                                                : QStringLiteral("svg"));
+        });
+    }
+    return frameDialog_;
+}
+
+QString HistoryWindow::FrameCaption() const {
+    return TimeLabel->text().section(QStringLiteral(" of "), 0, 0) + QStringLiteral(", ") +
+           QString::number(Drawing->PixelsPerUnit()).replace(QLatin1Char('.'), QLatin1Char(Separator())) +
+           QStringLiteral(" px per ") + QString::fromStdString(Units()(Quantity::Length));
+}
+
+void HistoryWindow::ExportFrame() {
+    if (!HasFigures())
+        throw Error(kNoResults);
+    const std::optional<QString> chosen = ui::RunFileDialog(*FrameDialog());
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty())
+        path += FrameDialog()->selectedNameFilter() == kPngFilter ? QStringLiteral(".png")
+                                                                  : QStringLiteral(".svg");
+    else if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+        throw Error("The frame is exported as .svg or .png, not ." + suffix.toStdString());
+    const std::string caption = FrameCaption().toStdString();
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        SaveFileAtomically(path.toStdString(),
+                           DeformedShapeSvg(Drawing->Displacements(), Drawing->PixelsPerUnit(), caption));
+        return;
+    }
+    // Two pixels per drawing pixel, so that the picture is as sharp as the SVG at twice the size.
+    QImage image(QSize(kPlotWidth, kPlotHeight) * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        PainterCanvas canvas(painter, kPlotWidth, kPlotHeight);
+        DrawDeformedShapeFrame(canvas, Drawing->Displacements(), Drawing->PixelsPerUnit(), caption);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw Error("Cannot encode the picture as PNG");
+    SaveFileAtomically(path.toStdString(), bytes.toStdString());
 }
 
 void HistoryWindow::Browse() {

@@ -109,6 +109,9 @@ public:
     double SampleTime() const;
     // Shows the kept sample nearest the time of the peak roof displacement.
     void JumpToPeak();
+    // Asks for a file name and saves the drawing of the moment on show, with its time and scale, as an
+    // SVG document or a PNG picture (by the name's suffix, else the chosen filter).
+    void ExportFrame();
     // Asks for a file name and saves the peak table as CSV.
     void SavePeaksCsv();
 
@@ -141,11 +144,13 @@ public:
     QComboBox* Speed = nullptr;
     QPushButton* PeakButton = nullptr;
     QPushButton* SavePeaksButton = nullptr;
+    QPushButton* ExportButton = nullptr;
     // One row: the record's peaks and their times. The window's Table holds the envelopes.
     ResultTable* PeakTable = nullptr;
     QTimer* Timer = nullptr;
     QFileDialog* RecordDialog();
     QFileDialog* PeaksDialog();
+    QFileDialog* FrameDialog();
 
     // The animation's tick, ms; the kept series holds at most kAnimationSamples samples.
     static constexpr int kTickMs = 40;
@@ -172,6 +177,8 @@ private:
     HistoryDamping ReadDamping() const;
     Setting ReadSetting() const;
     HistoryResult Compute(const Setting& setting) const;
+    // What an exported frame says of itself: the time and the scale.
+    QString FrameCaption() const;
     void ShowResult(HistoryResult result);
 
     std::optional<Setting> applied_;
@@ -180,6 +187,7 @@ private:
     double carried_ = 0.0; // samples of animation time not yet shown
     QFileDialog* recordDialog_ = nullptr;
     QFileDialog* peaksDialog_ = nullptr;
+    QFileDialog* frameDialog_ = nullptr;
 };
 
 } // namespace modeshape

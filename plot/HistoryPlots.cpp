@@ -1,6 +1,8 @@
 // The response-history charts and the deformed shape, drawn as canvas calls.
 #include "HistoryPlots.h"
 
+#include "SvgCanvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +17,8 @@ constexpr int kEnvelopeTicks = 2;
 constexpr int kPeakRadius = 3;
 constexpr int kDotRadius = 4;
 constexpr double kFarthest = 1.0e6;
+constexpr int kCaptionSize = 9;
+constexpr int kCaptionInset = 4; // from the frame's left and bottom edges
 
 const ChartPen kCurvePen{kChartBar, 2};
 const ChartPen kNowPen{kChartCurve, 1};
@@ -132,6 +136,19 @@ void DrawDeformedShape(Canvas& canvas, std::span<const double> displacements, do
     }
     canvas.SetPenColor(kBlack);
     canvas.SetBrushColor(kWhite);
+}
+
+void DrawDeformedShapeFrame(TextCanvas& canvas, std::span<const double> displacements, double pixelsPerUnit,
+                            std::string_view caption) {
+    DrawDeformedShape(canvas, displacements, pixelsPerUnit);
+    canvas.Text(kCaptionInset, canvas.Height() - kCaptionInset, caption, TextAnchor::Start, kCaptionSize);
+}
+
+std::string DeformedShapeSvg(std::span<const double> displacements, double pixelsPerUnit,
+                             std::string_view caption) {
+    SvgCanvas canvas(kPlotWidth, kPlotHeight);
+    DrawDeformedShapeFrame(canvas, displacements, pixelsPerUnit, caption);
+    return canvas.Document();
 }
 
 } // namespace modeshape

@@ -8,6 +8,8 @@
 #include "ModePlot.h"
 
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace modeshape {
@@ -45,5 +47,12 @@ int DisplacedX(double displacement, double pixelsPerUnit);
 // The frame, axis and ground of the mode-shape drawing, then for storey 1 up the red line from the level
 // below, the dot and the blue line from the axis. displacements[i - 1] is storey i's.
 void DrawDeformedShape(Canvas& canvas, std::span<const double> displacements, double pixelsPerUnit);
+// The same with `caption` (the time and the scale, as the caller words them) in black along the foot of
+// the frame, below the ground: a frame that says what it shows once it leaves the window.
+void DrawDeformedShapeFrame(TextCanvas& canvas, std::span<const double> displacements, double pixelsPerUnit,
+                            std::string_view caption);
+// DrawDeformedShapeFrame as an SVG document of kPlotWidth x kPlotHeight pixels.
+std::string DeformedShapeSvg(std::span<const double> displacements, double pixelsPerUnit,
+                             std::string_view caption);
 
 } // namespace modeshape

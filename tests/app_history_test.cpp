@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,6 +225,30 @@ TEST_F(AppHistoryTest, RayleighAndPerModeDampingGiveTheirModalRatios) {
     w.RayleighModes->setText("1 2.5");
     w.ApplyButton->click();
     EXPECT_EQ(errors, std::vector<QString>{"Rayleigh modes: two mode numbers, such as 1 2."});
+}
+
+TEST_F(AppHistoryTest, FrameIsExportedWithItsTimeAndScale) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    w.PeakButton->click();
+    EXPECT_EQ(w.FrameDialog()->windowTitle(), "Export the Frame of the Building under the Record");
+    const std::string svg = folder / "frame.svg";
+    const std::string png = folder / "frame.png";
+    for (const std::string& path : {svg, png, folder / "frame.txt"}) {
+        answers.push_back(QString::fromStdString(path));
+        w.ExportButton->click();
+    }
+    EXPECT_EQ(errors, std::vector<QString>{"The frame is exported as .svg or .png, not .txt."});
+    const std::string document = ReadBytes(svg);
+    EXPECT_NE(document.find("t = 7.14 s, 500 px per m"), std::string::npos);
+    // The roof's dot: 0.086011 m at 500 px per m, to the right of the axis at 90 (sign as the record gives).
+    const int x = DisplacedX(w.Shown()->RoofDisplacement.Value, 500.0);
+    EXPECT_EQ(x, w.Shown()->RoofDisplacement.Value > 0 ? 133 : 47);
+    QImage picture;
+    ASSERT_TRUE(picture.load(QString::fromStdString(png)));
+    EXPECT_EQ(picture.size(), QSize(2 * kPlotWidth, 2 * kPlotHeight));
+    // The dot's centre, at two pixels per drawing pixel, is red.
+    EXPECT_EQ(QColor(picture.pixel(2 * x + 1, 2 * StoreyY(12, 12) + 1)), QColor(Qt::red));
 }
 
 TEST_F(AppHistoryTest, WindowFollowsEveryCalc) {
