@@ -6,10 +6,9 @@
 #pragma once
 
 #include "AnalysisWindow.h"
-#include "Charts.h"
+#include "HistoryViews.h"
 #include "analysis/Analyze.h"
 #include "files/GroundMotionFile.h"
-#include "plot/HistoryPlots.h"
 
 #include <optional>
 #include <string>
@@ -25,62 +24,6 @@ class QTabWidget;
 class QTimer;
 
 namespace modeshape {
-
-// A response over time, with the moment the drawing shows marked on it.
-class TimeCurveChart : public Chart {
-    Q_OBJECT
-public:
-    explicit TimeCurveChart(QWidget* parent) : Chart(parent) {}
-    void SetCurve(TimeCurve curve);
-    // The time marked; none when negative.
-    void SetNow(double now);
-    const TimeCurve& Curve() const { return data_; }
-    double Now() const { return now_; }
-
-protected:
-    ChartFrame Frame() const override;
-    void Draw(TextCanvas& canvas) const override;
-
-private:
-    TimeCurve data_;
-    double now_ = -1.0;
-};
-
-// A response's envelope over the height.
-class EnvelopeChart : public Chart {
-    Q_OBJECT
-public:
-    EnvelopeChart(QWidget* parent, EnvelopeShape shape) : Chart(parent), shape_(shape) {}
-    // values[i - 1] is storey i's.
-    void SetValues(std::vector<double> values);
-
-protected:
-    ChartFrame Frame() const override;
-    void Draw(TextCanvas& canvas) const override;
-
-private:
-    EnvelopeShape shape_;
-    std::vector<double> values_;
-};
-
-// The building's deformed shape at one moment, the mode-shape drawing scaled to fit the widget.
-class ShapeView : public QWidget {
-    Q_OBJECT
-public:
-    explicit ShapeView(QWidget* parent);
-    // displacements[i - 1] is storey i's; none draws the bare axis and ground.
-    void SetShape(std::vector<double> displacements, double pixelsPerUnit);
-    const std::vector<double>& Displacements() const { return displacements_; }
-    double PixelsPerUnit() const { return pixelsPerUnit_; }
-    QSize sizeHint() const override { return {kPlotWidth, kPlotHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::vector<double> displacements_;
-    double pixelsPerUnit_ = 1.0;
-};
 
 class HistoryWindow : public AnalysisWindow {
     Q_OBJECT
