@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
@@ -97,9 +98,20 @@ HistoryWindow::HistoryWindow(TForm1& form)
     QBoxLayout* buttons = ButtonRow();
     buttons->addWidget(SavePeaksButton);
     results->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(MakeParameters());
-    layout->addLayout(results, 1);
+    // On a small screen the whole window scrolls rather than grow off it.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("Content"));
+    auto* columns = new QHBoxLayout(content);
+    columns->addWidget(MakeParameters());
+    columns->addLayout(results, 1);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ContentScroller"));
+    scroller->setWidget(content);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
     resize(1100, 680);
 
     ui::ConnectGuarded(ApplyButton, &QPushButton::clicked, this, &HistoryWindow::Apply);
@@ -570,6 +582,11 @@ void HistoryWindow::Play() {
 void HistoryWindow::Pause() {
     Timer->stop();
     PlayButton->setText(QStringLiteral("Play"));
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event) {
+    Pause();
+    AnalysisWindow::hideEvent(event);
 }
 
 void HistoryWindow::Tick() {

@@ -100,6 +100,8 @@ public:
     static constexpr int kAnimationSamples = 5000;
 
 protected:
+    // A closed window plays on to no one: the animation stops.
+    void hideEvent(QHideEvent* event) override;
     bool HasFigures() const override { return shown_.has_value(); }
     std::string Csv() const override;
     void ClearFigures(const QString& why) override;

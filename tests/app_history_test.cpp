@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -249,6 +250,28 @@ TEST_F(AppHistoryTest, FrameIsExportedWithItsTimeAndScale) {
     EXPECT_EQ(picture.size(), QSize(2 * kPlotWidth, 2 * kPlotHeight));
     // The dot's centre, at two pixels per drawing pixel, is red.
     EXPECT_EQ(QColor(picture.pixel(2 * x + 1, 2 * StoreyY(12, 12) + 1)), QColor(Qt::red));
+}
+
+TEST_F(AppHistoryTest, OpensBesideTheMainWindowAndEscapeClosesItAndStopsTheAnimation) {
+    HistoryWindow& w = ApplyExample();
+    ASSERT_TRUE(w.Shown());
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(w.frameGeometry()))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    w.PlayButton->click();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Timer->isActive());
+    // Ctrl+H brings it back with its figures, at the moment it stopped.
+    const int sample = w.Sample();
+    form->N15->trigger();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(w.Shown());
+    EXPECT_EQ(w.Sample(), sample);
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(AppHistoryTest, WindowFollowsEveryCalc) {
