@@ -29,10 +29,10 @@ void EnvelopeChart::SetValues(std::vector<double> values) {
     SetHasData(QString(), tr("Storey"));
 }
 
-ChartFrame EnvelopeChart::Frame() const { return EnvelopeFrame(Bounds(), values_, Texts()); }
+ChartFrame EnvelopeChart::Frame() const { return StoreyPeakFrame(Bounds(), values_, Texts()); }
 
 void EnvelopeChart::Draw(TextCanvas& canvas) const {
-    DrawEnvelopeChart(canvas, Bounds(), values_, shape_, Texts());
+    DrawStoreyPeakChart(canvas, Bounds(), values_, shape_, Texts());
 }
 
 ShapeView::ShapeView(QWidget* parent) : QWidget(parent) {

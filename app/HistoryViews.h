@@ -34,7 +34,7 @@ private:
 class EnvelopeChart : public Chart {
     Q_OBJECT
 public:
-    EnvelopeChart(QWidget* parent, EnvelopeShape shape) : Chart(parent), shape_(shape) {}
+    EnvelopeChart(QWidget* parent, StoreyPeakShape shape) : Chart(parent), shape_(shape) {}
     // values[i - 1] is storey i's.
     void SetValues(std::vector<double> values);
 
@@ -43,7 +43,7 @@ protected:
     void Draw(TextCanvas& canvas) const override;
 
 private:
-    EnvelopeShape shape_;
+    StoreyPeakShape shape_;
     std::vector<double> values_;
 };
 

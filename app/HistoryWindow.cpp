@@ -251,15 +251,15 @@ QWidget* HistoryWindow::MakeViews() {
         seriesLayout->addWidget(chart);
     Views->addTab(series, QStringLiteral("Over time"));
 
-    const auto envelope = [this](const char* name, EnvelopeShape shape) {
+    const auto envelope = [this](const char* name, StoreyPeakShape shape) {
         auto* chart = new EnvelopeChart(this, shape);
         chart->setObjectName(QString::fromLatin1(name));
         chart->setMinimumWidth(kNarrowChart);
         return chart;
     };
-    DisplacementEnvelope = envelope("DisplacementEnvelope", EnvelopeShape::Levels);
-    DriftEnvelope = envelope("DriftEnvelope", EnvelopeShape::Steps);
-    ShearEnvelope = envelope("ShearEnvelope", EnvelopeShape::Steps);
+    DisplacementEnvelope = envelope("DisplacementEnvelope", StoreyPeakShape::Levels);
+    DriftEnvelope = envelope("DriftEnvelope", StoreyPeakShape::Steps);
+    ShearEnvelope = envelope("ShearEnvelope", StoreyPeakShape::Steps);
     auto* envelopes = new QWidget(Views);
     auto* envelopeLayout = new QHBoxLayout(envelopes);
     for (Chart* chart : std::initializer_list<Chart*>{DisplacementEnvelope, DriftEnvelope, ShearEnvelope})

@@ -75,19 +75,19 @@ void DrawTimeCurveChart(TextCanvas& canvas, ChartRect rect, const TimeCurve& dat
     canvas.ClearClip();
 }
 
-ChartFrame EnvelopeFrame(ChartRect rect, const std::vector<double>& values, const ChartTexts& texts) {
+ChartFrame StoreyPeakFrame(ChartRect rect, const std::vector<double>& values, const ChartTexts& texts) {
     const double storeys = static_cast<double>(std::max<std::size_t>(1, values.size()));
     // Few ticks across: the charts stand three abreast.
     return ChartFrame(rect, {0.0, Reach(Largest(values)), texts.xTitle, false, kEnvelopeTicks},
                       {0.0, storeys, texts.yTitle, true, kStoreyTicks});
 }
 
-void DrawEnvelopeChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& values,
-                       EnvelopeShape shape, const ChartTexts& texts) {
-    const ChartFrame frame = EnvelopeFrame(rect, values, texts);
+void DrawStoreyPeakChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& values,
+                         StoreyPeakShape shape, const ChartTexts& texts) {
+    const ChartFrame frame = StoreyPeakFrame(rect, values, texts);
     DrawChartFrame(canvas, frame, texts.decimalSeparator);
     ClipTo(canvas, frame);
-    if (shape == EnvelopeShape::Steps) {
+    if (shape == StoreyPeakShape::Steps) {
         std::vector<ChartPoint> steps = HorizontalSteps(values);
         steps.push_back(steps.front());
         DrawPolyline(canvas, frame, steps, kEnvelopePen);

@@ -29,14 +29,14 @@ void DrawTimeCurveChart(TextCanvas& canvas, ChartRect rect, const TimeCurve& dat
 
 // A storey value at the floor (a displacement, reached at the level) or over the storey (a drift or a
 // shear, held from level i - 1 to level i).
-enum class EnvelopeShape { Levels, Steps };
+enum class StoreyPeakShape { Levels, Steps };
 
 // Values from 0 to a tenth over the largest along x, storeys 0 .. n up y; values[i - 1] is storey i's.
-ChartFrame EnvelopeFrame(ChartRect rect, const std::vector<double>& values, const ChartTexts& texts);
+ChartFrame StoreyPeakFrame(ChartRect rect, const std::vector<double>& values, const ChartTexts& texts);
 // Levels: the line from the ground through every storey's value, a dot at each; Steps: the outline of
 // HorizontalSteps. Clears the canvas's clip.
-void DrawEnvelopeChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& values,
-                       EnvelopeShape shape, const ChartTexts& texts);
+void DrawStoreyPeakChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& values,
+                         StoreyPeakShape shape, const ChartTexts& texts);
 
 // The pixels per length unit a deformed shape is drawn at: the largest 1, 2 or 5 times a power of ten
 // that keeps `largest` (a displacement magnitude) within kFitReach of the axis; kFitReach for none.
