@@ -139,6 +139,6 @@ template <class W> W* Raise(W*& window, TForm1& form) {
 
 void TForm1::N11Click() { Raise(modalWindow_, *this); }
 void TForm1::N12Click() { Raise(spectrumWindow_, *this); }
-void TForm1::N15Click() { Raise(historyWindow_, *this); }
+void TForm1::N17Click() { Raise(historyWindow_, *this); }
 
 } // namespace modeshape

@@ -76,7 +76,7 @@ public:
     void N12Click(); // Calc > Response Spectrum…
     void N13Click(); // File > Export Drawing...
     void N14Click(); // File > Export Mode Sheet...
-    void N15Click(); // Calc > Response History…
+    void N17Click(); // Calc > Response History…
 
     QString PanelText(int index) const;
 
@@ -139,7 +139,7 @@ public:
     QAction* N12 = nullptr;
     QAction* N13 = nullptr;
     QAction* N14 = nullptr;
-    QAction* N15 = nullptr;
+    QAction* N17 = nullptr;
     // The analysis windows, made when first opened; nullptr before.
     ModalWindow* ModalForm() const { return modalWindow_; }
     SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }

@@ -36,7 +36,7 @@ std::string Fixed(double value, int decimals) {
 class AppHistoryTest : public AppTest {
 protected:
     HistoryWindow& OpenHistory() {
-        form->N15->trigger();
+        form->N17->trigger();
         EXPECT_NE(form->HistoryForm(), nullptr);
         return *form->HistoryForm();
     }
@@ -265,7 +265,7 @@ TEST_F(AppHistoryTest, OpensBesideTheMainWindowAndEscapeClosesItAndStopsTheAnima
     EXPECT_FALSE(w.Timer->isActive());
     // Ctrl+H brings it back with its figures, at the moment it stopped.
     const int sample = w.Sample();
-    form->N15->trigger();
+    form->N17->trigger();
     EXPECT_TRUE(w.isVisible());
     ASSERT_TRUE(w.Shown());
     EXPECT_EQ(w.Sample(), sample);
@@ -311,7 +311,7 @@ TEST_F(AppHistoryTest, WindowFollowsEveryCalc) {
 
 TEST_F(AppHistoryTest, OpensWithCtrlHAndBrowsesForARecord) {
     TForm1& f = OpenActive();
-    EXPECT_EQ(f.N15->shortcut().toString(QKeySequence::PortableText), "Ctrl+H");
+    EXPECT_EQ(f.N17->shortcut().toString(QKeySequence::PortableText), "Ctrl+H");
     QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
     ASSERT_NE(f.HistoryForm(), nullptr);
     HistoryWindow& w = *f.HistoryForm();
