@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "DesignWindow.h"
+#include "HistoryWindow.h"
 #include "ModalWindow.h"
 #include "SpectrumWindow.h"
 #include "UiSeam.h"
@@ -137,5 +138,6 @@ template <class W> W* Raise(W*& window, TForm1& form) {
 void TForm1::N11Click() { Raise(modalWindow_, *this); }
 void TForm1::N12Click() { Raise(spectrumWindow_, *this); }
 void TForm1::N15Click() { Raise(designWindow_, *this); }
+void TForm1::N17Click() { Raise(historyWindow_, *this); }
 
 } // namespace modeshape

@@ -127,6 +127,8 @@ void TForm1::CreateMenus() {
     N11 = item(calc, "N11", "Modal Properties", &TForm1::N11Click);
     N12 = item(calc, "N12", "Response Spectrum…", &TForm1::N12Click);
     N15 = item(calc, "N15", "Design Check…", &TForm1::N15Click);
+    N17 = item(calc, "N17", "Response History…", &TForm1::N17Click);
+    N17->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     QMenu* help = menu("N9", "Help");
     N10 = item(help, "N10", "About Me", &TForm1::N10Click);
 }

@@ -32,6 +32,7 @@ class QTimer;
 namespace modeshape {
 
 class Error;
+class HistoryWindow;
 class ModalWindow;
 class SpectrumWindow;
 class DesignWindow;
@@ -78,6 +79,7 @@ public:
     void N13Click(); // File > Export Drawing...
     void N14Click(); // File > Export Mode Sheet...
     void N16Click(); // File > Save Report…
+    void N17Click(); // Calc > Response History…
 
     QString PanelText(int index) const;
 
@@ -143,10 +145,12 @@ public:
     QAction* N14 = nullptr;
     QAction* N15 = nullptr;
     QAction* N16 = nullptr;
+    QAction* N17 = nullptr;
     // The analysis windows, made when first opened; nullptr before.
     ModalWindow* ModalForm() const { return modalWindow_; }
     SpectrumWindow* SpectrumForm() const { return spectrumWindow_; }
     DesignWindow* DesignForm() const { return designWindow_; }
+    HistoryWindow* HistoryForm() const { return historyWindow_; }
 
 Q_SIGNALS:
     // After every Calc, successful or not.
@@ -214,6 +218,7 @@ private:
     ModalWindow* modalWindow_ = nullptr;
     SpectrumWindow* spectrumWindow_ = nullptr;
     DesignWindow* designWindow_ = nullptr;
+    HistoryWindow* historyWindow_ = nullptr;
 };
 
 } // namespace modeshape

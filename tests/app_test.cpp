@@ -155,11 +155,12 @@ TEST_F(AppTest, MenusCarryTheirCaptionsWithoutAccessKeys) {
         {"File",
          {"Open Model", "Save Model", "Export Drawing…", "Export Mode Sheet…", "Save Report…", "Quit"}},
         {"Calc",
-         {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…", "Design Check…"}},
+         {"Calc", "Animation", "Save Result", "Modal Properties", "Response Spectrum…", "Design Check…",
+          "Response History…"}},
         {"Help", {"About Me"}},
     };
     const QStringList names[] = {
-        {"N6", "N7", "N13", "N14", "N16", "N8"}, {"N3", "N5", "N4", "N11", "N12", "N15"}, {"N10"}};
+        {"N6", "N7", "N13", "N14", "N16", "N8"}, {"N3", "N5", "N4", "N11", "N12", "N15", "N17"}, {"N10"}};
     const QString menuNames[] = {"N1", "N2", "N9"};
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(menus[m]->text(), expected[m].first);
