@@ -52,6 +52,20 @@ constexpr const char* kHelpEnd =
               how the modal responses are combined (default cqc)
 Numbers are written with a full stop. A bad SPECTRUM or value is a command-line error.
 
+Design check (added to the JSON as "design" and written as MODEL.design.csv with --csv):
+  --design CASE
+              check every model against a design case (asce7-16:..., gb50011-2010:..., en1998-1:...);
+              a failed check is a result ("ok": false), a model without storey heights an error
+  --storey-height H
+              the height of every storey of a model that gives none
+  --heights H1,H2,...
+              the heights of the storeys, storey 1 first, of a model that gives none; another count
+              than the model's storeys is that model's error
+A MODEL ending in .json is a building file: its heights, weights, gravity loads, units, name and its
+own design case (used when --design is not given) are read; its JSON results go to MODEL.results.json.
+A JSON line reads the same members, its "design" before --design. Results of a model whose units are
+not t-kN-m hold "units".
+
 Options:
   --plot DIR  also write a sheet of every mode (number, period, the deformed shape over the height) as
               DIR/MODEL.modes.svg, making DIR when it does not exist
