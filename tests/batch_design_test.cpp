@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace modeshape {
@@ -133,7 +135,7 @@ TEST(BatchDesignTest, TheBuildingFileGetsItsResultsBesideItUnderNamesOfTheirOwn)
     ASSERT_EQ(BatchWith({"--csv", model}).exitCode, 0);
     EXPECT_FALSE(fs::exists(folder.Path() / "tower.design.csv"));
     // A model beside it whose JSON result would be the building file is a command-line error.
-    WriteBytes(folder / "tower.results.dat", test::kUnitTwoStoreyModel);
+    WriteBytes(folder / "tower.results.json", ReadBytes(kExample));
     const BatchRun clash = BatchWith({"--json", model, folder / "tower.results.json"});
     EXPECT_EQ(clash.exitCode, 2);
     WriteBytes(folder / "tower.dat", test::kUnitTwoStoreyModel);
@@ -256,6 +258,29 @@ TEST(BatchDesignTest, JsonLinesReadHeightsUnitsAndACaseOfTheirOwn) {
     EXPECT_EQ(lines[3].at("error"), "The design check needs every storey's height; storey 1 has none");
     EXPECT_EQ(lines[4].at("units"), "kip-ft");
     EXPECT_FALSE(lines[0].contains("units"));
+}
+
+// The guide's example: the design table of the example building file, as docs/batch.md shows it.
+TEST(BatchDesignDocsTest, TheGuidesDesignTableIsWhatTheProgramWrites) {
+    ScratchFolder folder;
+    const std::string model = folder / "twelve-storey.building.json";
+    WriteBytes(model, ReadBytes(kExample));
+    const BatchRun run = BatchWith({"--csv", "--design", kCase, model});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string written = ReadBytes(folder / "twelve-storey.building.design.csv");
+    EXPECT_EQ(written, ReadBytes(MODESHAPE_SOURCE_DIR "/docs/examples/twelve-storey.building.design.csv"));
+    std::string shown = written;
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+    const std::string guide = ReadBytes(MODESHAPE_SOURCE_DIR "/docs/batch.md");
+    EXPECT_NE(guide.find("```text\n" + shown + "```\n"), std::string::npos);
+    EXPECT_NE(guide.find(std::string("--csv --design ") + kCase + " twelve-storey.building.json"),
+              std::string::npos);
+    // The figures the guide quotes.
+    const DesignCheckResult core = CoreCheck(kCase);
+    EXPECT_NEAR(core.Period, 1.408, 5e-4);
+    EXPECT_NEAR(core.PeriodUsed, 1.003, 5e-4);
+    EXPECT_NEAR(core.ElfBaseShear, 5823.62, 5e-3);
+    EXPECT_TRUE(core.Ok());
 }
 
 } // namespace
