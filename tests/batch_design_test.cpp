@@ -258,6 +258,14 @@ TEST(BatchDesignTest, JsonLinesReadHeightsUnitsAndACaseOfTheirOwn) {
     EXPECT_EQ(lines[3].at("error"), "The design check needs every storey's height; storey 1 has none");
     EXPECT_EQ(lines[4].at("units"), "kip-ft");
     EXPECT_FALSE(lines[0].contains("units"));
+
+    // --storey-height gives a line without heights its heights; a member of others, however deep, is passed
+    // over as before.
+    const std::string deep = std::string(40, '[') + std::string(40, ']');
+    const BatchRun given = BatchWith({"--jsonl", "-", "--design", kCase, "--storey-height", "3"},
+                                     "{\"name\": \"none\", " + columns + ", \"deep\": " + deep + "}\n");
+    ASSERT_EQ(given.exitCode, 0) << given.out;
+    ExpectSame(Json::parse(given.out).at("design"), DesignMembers(CoreCheck(kCase)), "none");
 }
 
 // The guide's example: the design table of the example building file, as docs/batch.md shows it.
