@@ -213,6 +213,20 @@ TEST(BatchDesignTest, BadCasesHeightsAndModelsWithoutHeightsAreReported) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(folder.Path() / "twelve.json"));
     }
+    // A building file's own case and a JSON line's are the model's: a bad one is that model's error.
+    BuildingFile file = LoadBuildingFile(kExample, '.');
+    file.design = "nocode:x=1";
+    SaveBuildingFile(folder / "bad.json", file);
+    const BatchRun own = BatchWith({"--json", folder / "bad.json"});
+    EXPECT_EQ(own.exitCode, 1);
+    EXPECT_EQ(own.err.rfind(folder / "bad.json" + ": ", 0), 0u) << own.err;
+    EXPECT_FALSE(fs::exists(folder.Path() / "bad.results.json"));
+    const BatchRun line = BatchWith(
+        {"--jsonl", "-"}, "{\"name\": \"u\", \"mass\": [1, 1], \"stiffness\": [1, 1], \"design\": 3}\n");
+    EXPECT_EQ(line.exitCode, 1);
+    EXPECT_EQ(line.out,
+              "{\"name\": \"u\", \"line\": 1, \"error\": \"\\\"design\\\" is a number, not a text\"}\n");
+
     // A failed check is a result.
     const BatchRun strict = BatchWith({"--json", "--design", "asce7-16:sds=2.5,sd1=2.5,s1=1,tl=8,r=1,cd=1",
                                        "--storey-height", "3", "-o", "-", model});
