@@ -64,12 +64,14 @@ int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
         return kBatchOk;
     }
     std::optional<SpectrumRequest> spectrum;
+    batch::DesignOptions design;
     try {
         spectrum = ReadSpectrumRequest(options);
+        design = batch::ReadDesignOptions(options);
     } catch (const std::exception& e) {
         return batch::UsageError(err, e.what());
     }
-    batch::Run run(options, spectrum ? &*spectrum : nullptr, in, out, err, environment);
+    batch::Run run(options, spectrum ? &*spectrum : nullptr, in, out, err, environment, design);
     return options.jsonl ? run.JsonLines() : run.Files();
 }
 

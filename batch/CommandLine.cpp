@@ -73,6 +73,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     const auto scale = value("--scale", "--scale", "a scale factor");
     const auto combination = value("--combination", "--combination", "srss or cqc");
     const auto plot = value("--plot", "--plot", "a folder");
+    const auto design = value("--design", "--design", "a design case");
+    const auto storeyHeight = value("--storey-height", "--storey-height", "a height");
+    const auto heights = value("--heights", "--heights", "heights");
     app.add_option("models", options.models);
 
     // CLI11 would read "--json=0" as no JSON: a flag takes no value.
@@ -110,6 +113,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     options.scale = ValueOf(values[scale]);
     options.combination = ValueOf(values[combination]);
     options.plot = ValueOf(values[plot]);
+    options.design = ValueOf(values[design]);
+    options.storeyHeight = ValueOf(values[storeyHeight]);
+    options.heights = ValueOf(values[heights]);
     if (const auto text = ValueOf(values[jobs])) {
         const auto count = ParseJobs(*text);
         if (!count)
@@ -148,6 +154,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
             return std::string(name) + " needs --spectrum";
     if (options.spectrum && !options.json && !options.csv && !options.jsonl)
         return "--spectrum needs --json, --csv or --jsonl: the .out file has no place for the response";
+    if (options.storeyHeight && options.heights)
+        return "--storey-height and --heights cannot both be given";
+    if (options.design && !options.json && !options.csv && !options.jsonl)
+        return "--design needs --json, --csv or --jsonl: the .out file has no place for the check";
     return {};
 }
 

@@ -19,6 +19,8 @@ struct BatchOptions {
     std::optional<char> decimalSeparator;
     // The response spectrum, as typed: the analysis core reads and checks them.
     std::optional<std::string> spectrum, damping, gravity, scale, combination;
+    // The design check (batch/Design.h reads them): the case, and heights for models without any.
+    std::optional<std::string> design, storeyHeight, heights;
     bool help = false;
     bool version = false;
 

@@ -2,6 +2,7 @@
 
 #include "Batch.h"
 #include "Terminal.h"
+#include "analysis/DesignCase.h"
 #include "analysis/SpectrumHelp.h"
 
 #include <ostream>
@@ -52,6 +53,25 @@ constexpr const char* kHelpEnd =
               how the modal responses are combined (default cqc)
 Numbers are written with a full stop. A bad SPECTRUM or value is a command-line error.
 
+Design check (added to the JSON as "design" and written as MODEL.design.csv with --csv):
+  --design CASE
+              check every model against a design case (asce7-16:..., gb50011-2010:..., en1998-1:...);
+              a failed check is a result ("ok": false), a model without storey heights an error;
+              CASE is KIND:name=value,... with the parameters (numbers with a full stop):
+)";
+
+// Between kHelpEnd and kHelpDesignEnd: the design codes' parameters.
+constexpr const char* kHelpDesignEnd =
+    R"(  --storey-height H
+              the height of every storey of a model that gives none
+  --heights H1,H2,...
+              the heights of the storeys, storey 1 first, of a model that gives none; another count
+              than the model's storeys is that model's error
+A MODEL ending in .json is a building file: its heights, weights, gravity loads, units, name and its
+own design case (used when --design is not given) are read; its JSON results go to MODEL.results.json.
+A JSON line reads the same members, its "design" before --design. Results of a model whose units are
+not t-kN-m hold "units".
+
 Options:
   --plot DIR  also write a sheet of every mode (number, period, the deformed shape over the height) as
               DIR/MODEL.modes.svg, making DIR when it does not exist
@@ -87,7 +107,23 @@ durable), 2 for a bad command line.
 
 } // namespace
 
-void WriteHelp(std::ostream& out) { out << kHelp << SpectrumOptionHelp(kSpectrumHelpIndent) << kHelpEnd; }
+// Every design code's kind, title and example, then a line per parameter of its text form.
+std::string DesignCaseHelp() {
+    const std::string margin(kSpectrumHelpIndent, ' ');
+    std::string help;
+    for (const CodeDescription* code : kDesignCodes) {
+        help += margin + std::string(code->Kind) + ":  " + std::string(code->Title) + ", e.g. " +
+                std::string(code->Example) + "\n";
+        for (const ParameterDescription& p : code->Parameters)
+            if (p.InTextForm())
+                help += margin + "  " + std::string(p.Name) + "  " + ParameterHelp(p) + "\n";
+    }
+    return help;
+}
+
+void WriteHelp(std::ostream& out) {
+    out << kHelp << SpectrumOptionHelp(kSpectrumHelpIndent) << kHelpEnd << DesignCaseHelp() << kHelpDesignEnd;
+}
 
 int UsageError(std::ostream& err, const std::string& problem) {
     err << EscapeControls(std::string(kProgram) + ": " + problem) << "\nTry '" << kProgram

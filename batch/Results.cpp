@@ -1,7 +1,9 @@
 #include "Results.h"
 #include "numeric/Text.h"
 
+#include "Design.h"
 #include "Json.h"
+#include "analysis/DesignMembers.h"
 #include "analysis/SpectrumSettings.h"
 #include "analysis/Tables.h"
 #include "files/SpectrumTableFile.h"
@@ -79,8 +81,15 @@ ordered_json ColumnJson(const Table& table, std::string_view key) {
 }
 
 ordered_json ResultJson(const AnalysisResult& results) {
-    return ResultJson(results.Rotations(), *results.Modal(),
-                      results.Response() ? &*results.Response() : nullptr);
+    ordered_json json;
+    // Only where not the default, so that the results of every earlier model stay as they were.
+    if (const UnitSystem units = results.Model().Units(); units != UnitSystem::TonneKilonewtonMetre)
+        json["units"] = UnitSystemName(units);
+    json.update(ResultJson(results.Rotations(), *results.Modal(),
+                           results.Response() ? &*results.Response() : nullptr));
+    if (results.Design())
+        json["design"] = batch::DataJson(DesignMembers(*results.Design()));
+    return json;
 }
 
 ordered_json ResultJson(int rotations, const ModalProperties& modal, const ResponseSpectrumResult* response) {

@@ -3,6 +3,7 @@
 #include "Help.h"
 #include "Json.h"
 #include "LineReader.h"
+#include "Models.h"
 #include "OrderedRun.h"
 #include "OutputClash.h"
 #include "Results.h"
@@ -37,15 +38,16 @@ void AddMessage(std::string& messages, const std::string& label, const std::stri
     messages += '\n';
 }
 
-AnalysisResult CalculateModel(const ModelTexts& model, char decimalSeparator, std::string& messages,
-                              const std::string& label, const SpectrumRequest* spectrum) {
+AnalysisResult CalculateModel(const Building& building, std::string& messages, const std::string& label,
+                              const SpectrumRequest* spectrum, const DesignRequest* design) {
     CalcHooks hooks;
     hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
     AnalysisRequest request;
     // Whatever the formats, so that a model whose modal properties fail fails in every format alike.
     request.Modal = true;
     request.Spectrum = spectrum;
-    return Analyze(ReadBuilding(model, decimalSeparator), request, hooks);
+    request.Design = design;
+    return Analyze(building, request, hooks);
 }
 
 // `error` is what errno held after the failed write, 0 when nothing said why.
@@ -67,8 +69,8 @@ std::vector<InputFile> TableInput(const BatchOptions& options) {
 } // namespace
 
 Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
-         std::ostream& err, const BatchEnvironment& environment)
-    : options_(options), spectrum_(spectrum), in_(in), out_(out), err_(err),
+         std::ostream& err, const BatchEnvironment& environment, const DesignOptions& design)
+    : options_(options), spectrum_(spectrum), design_(design), in_(in), out_(out), err_(err),
       separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
       jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
       progress_(err, environment.progress, environment.clock), standardInput_(environment.standardInput),
@@ -164,14 +166,22 @@ int Run::JsonLines() {
     return Finish();
 }
 
-Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& targets) {
+Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& allTargets) {
     Outcome outcome;
     outcome.label = model;
-    unsigned created = 0; // a bit for each target this model has made so far (a model has at most five)
+    unsigned created = 0; // a bit for each target this model has made so far (a model has at most six)
+    std::vector<Target> targets;
     try {
-        LineList lines;
-        const ModelTexts texts = LoadModel(model, lines, NulByte::Refused);
-        const AnalysisResult results = CalculateModel(texts, separator_, outcome.messages, model, spectrum_);
+        const BatchModel input = LoadBatchModel(model, separator_);
+        std::optional<DesignRequest> ownCase;
+        // The .out alone has no place for a building file's own case.
+        const bool checks = options_.json || options_.csv;
+        const DesignRequest* design = checks ? DesignFor(input.design, false, design_, ownCase) : nullptr;
+        const AnalysisResult results = CalculateModel(WithCommandLineHeights(input.building, design_),
+                                                      outcome.messages, model, spectrum_, design);
+        for (const Target& target : allTargets)
+            if (Writes(target, results))
+                targets.push_back(target);
         // Every text is made before the first is saved: a failed calculation writes nothing.
         std::vector<std::string> files;
         for (const Target& target : targets)
@@ -209,12 +219,14 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
     try {
         if (tooLong)
             throw Error("the line is longer than " + std::to_string(kMaxJsonLine) + " bytes");
-        const JsonModel model = ReadJsonModel(text, separator_, name);
+        const BatchModel model = ReadJsonLineModel(text, separator_, name);
         outcome.label = label();
+        std::optional<DesignRequest> ownCase;
         const AnalysisResult results =
-            CalculateModel(model.texts, separator_, outcome.messages, outcome.label, spectrum_);
+            CalculateModel(WithCommandLineHeights(model.building, design_), outcome.messages, outcome.label,
+                           spectrum_, DesignFor(model.design, true, design_, ownCase));
         nlohmann::ordered_json line;
-        line["name"] = *model.name;
+        line["name"] = model.building.Name();
         line.update(ResultJson(results));
         outcome.output = DumpJson(line) + "\n";
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "Batch.h"
 #include "CommandLine.h"
+#include "Design.h"
 #include "Targets.h"
 #include "Terminal.h"
 #include "analysis/Analyze.h"
@@ -20,7 +21,7 @@ namespace modeshape::batch {
 class Run {
 public:
     Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
-        std::ostream& err, const BatchEnvironment& environment);
+        std::ostream& err, const BatchEnvironment& environment, const DesignOptions& design = {});
 
     // The model files of the command line; returns the exit status.
     int Files();
@@ -47,6 +48,7 @@ private:
 
     const BatchOptions& options_;
     const SpectrumRequest* spectrum_;
+    const DesignOptions design_;
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;

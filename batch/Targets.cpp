@@ -3,6 +3,8 @@
 #include "Batch.h"
 #include "Json.h"
 #include "Results.h"
+#include "analysis/Tables.h"
+#include "files/BuildingFile.h"
 #include "files/ModelFile.h"
 #include "files/ResultFile.h"
 #include "files/ResultTables.h"
@@ -26,8 +28,14 @@ std::string FormatText(const Target& target, const AnalysisResult& results, char
         return (target.path == "-" ? "\r\n" : "") + StoreyResponseCsv(*results.Response());
     case Format::Sheet:
         return ModeSheetSvg(results.Modes(), decimalSeparator);
+    case Format::DesignCsv:
+        return (target.path == "-" ? "\r\n" : "") + TableCsv(DesignStoreyTable(*results.Design()));
     }
     return {};
+}
+
+bool Writes(const Target& target, const AnalysisResult& results) {
+    return target.format != Format::DesignCsv || results.Design().has_value();
 }
 
 std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& options) {
@@ -37,14 +45,19 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
             targets.push_back({format, options.output ? *options.output : OutputPathFor(model, extension)});
     };
     add(options.WritesOut(), Format::Out, ".out");
-    add(options.json, Format::Json, ".json");
+    // A building file's JSON results must not replace it.
+    add(options.json, Format::Json, HasBuildingFileExtension(model) ? ".results.json" : ".json");
     add(options.csv, Format::Csv, ".csv");
-    if (options.csv && options.spectrum) {
-        const std::string path = !options.output          ? OutputPathFor(model, ".storeys.csv")
-                                 : *options.output == "-" ? "-"
-                                                          : OutputPathFor(*options.output, ".storeys.csv");
-        targets.push_back({Format::StoreysCsv, path});
-    }
+    const auto table = [&](bool wanted, Format format, const char* extension) {
+        if (wanted)
+            targets.push_back({format, !options.output          ? OutputPathFor(model, extension)
+                                       : *options.output == "-" ? "-"
+                                                                : OutputPathFor(*options.output, extension)});
+    };
+    table(options.csv && options.spectrum, Format::StoreysCsv, ".storeys.csv");
+    // A building file may bring a case of its own.
+    table(options.csv && (options.design || HasBuildingFileExtension(model)), Format::DesignCsv,
+          ".design.csv");
     if (options.plot)
         targets.push_back({Format::Sheet, SheetPathFor(model, *options.plot)});
     return targets;

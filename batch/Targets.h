@@ -9,7 +9,7 @@
 
 namespace modeshape::batch {
 
-enum class Format { Out, Json, Csv, StoreysCsv, Sheet };
+enum class Format { Out, Json, Csv, StoreysCsv, Sheet, DesignCsv };
 
 // One file of a model's results.
 struct Target {
@@ -20,6 +20,9 @@ struct Target {
 
 // The files the options make `model` write, in the order they are written.
 std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& options);
+
+// Whether the results give `target` a text: a design table only where a design case applied.
+bool Writes(const Target& target, const AnalysisResult& results);
 
 // The text of `target` for the results of its model.
 std::string FormatText(const Target& target, const AnalysisResult& results, char decimalSeparator);

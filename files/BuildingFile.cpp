@@ -124,17 +124,8 @@ void CheckLength(std::string_view key, std::size_t length, std::size_t storeys) 
                     " and \"mass\" " + std::to_string(storeys) + "; each holds one value a storey");
 }
 
-BuildingTexts TextsOf(std::string_view json, char decimalSeparator) {
-    const JsonValue root = ReadJson(json);
-    if (root.kind != Kind::Object)
-        throw Error("it holds " + std::string(KindText(root.kind)) + ", not an object");
-    CheckFormat(root);
-    CheckMembers(root);
-
-    BuildingTexts texts;
-    if (const JsonValue* name = root.Member("name"))
-        texts.name = TextMember(*name, "name");
-    if (const JsonValue* units = root.Member("units")) {
+void ReadUnits(const JsonValue& object, BuildingTexts& texts) {
+    if (const JsonValue* units = object.Member("units")) {
         const std::string& name = TextMember(*units, "units");
         try {
             texts.units = ParseUnitSystem(name);
@@ -142,13 +133,12 @@ BuildingTexts TextsOf(std::string_view json, char decimalSeparator) {
             throw Error("its \"units\": " + std::string(e.what()));
         }
     }
-    texts.cells.mass = RequiredColumn(root, "mass", decimalSeparator);
-    texts.cells.stiff = RequiredColumn(root, "stiffness", decimalSeparator);
-    const std::size_t storeys = texts.cells.mass.size();
-    CheckLength("stiffness", texts.cells.stiff.size(), storeys);
+}
 
-    const JsonValue* height = root.Member("height");
-    if (const JsonValue* storeyHeight = root.Member("storey_height")) {
+void ReadStoreyMembers(const JsonValue& object, std::size_t storeys, char decimalSeparator,
+                       BuildingTexts& texts) {
+    const JsonValue* height = object.Member("height");
+    if (const JsonValue* storeyHeight = object.Member("storey_height")) {
         if (height)
             throw Error("it gives both \"height\" and \"storey_height\"; give one of them");
         const std::string text =
@@ -164,12 +154,29 @@ BuildingTexts TextsOf(std::string_view json, char decimalSeparator) {
     for (const auto& [key, column] : {std::pair{"height", &texts.height},
                                       {"weight", &texts.weight},
                                       {"gravity_load", &texts.gravityLoad}})
-        if (const JsonValue* value = root.Member(key)) {
+        if (const JsonValue* value = object.Member(key)) {
             *column = Column(*value, key, decimalSeparator, true);
             CheckLength(key, column->size(), storeys);
         }
-    if (const JsonValue* design = root.Member("design"))
+    if (const JsonValue* design = object.Member("design"))
         texts.design = TextMember(*design, "design");
+}
+
+BuildingTexts TextsOf(std::string_view json, char decimalSeparator) {
+    const JsonValue root = ReadJson(json);
+    if (root.kind != Kind::Object)
+        throw Error("it holds " + std::string(KindText(root.kind)) + ", not an object");
+    CheckFormat(root);
+    CheckMembers(root);
+
+    BuildingTexts texts;
+    if (const JsonValue* name = root.Member("name"))
+        texts.name = TextMember(*name, "name");
+    ReadUnits(root, texts);
+    texts.cells.mass = RequiredColumn(root, "mass", decimalSeparator);
+    texts.cells.stiff = RequiredColumn(root, "stiffness", decimalSeparator);
+    CheckLength("stiffness", texts.cells.stiff.size(), texts.cells.mass.size());
+    ReadStoreyMembers(root, texts.cells.mass.size(), decimalSeparator, texts);
     return texts;
 }
 
@@ -188,21 +195,30 @@ std::optional<Real> ReadOptionalCell(const std::vector<std::optional<std::string
     return ReadCell(*column[index], key, index, decimalSeparator);
 }
 
-BuildingFile FileOf(const BuildingTexts& texts, char decimalSeparator) {
-    std::vector<Storey> storeys(texts.cells.mass.size());
-    CheckLength("stiffness", texts.cells.stiff.size(), storeys.size());
+void CheckOptionalLengths(const BuildingTexts& texts, std::size_t storeys) {
     for (const auto& [key, column] : {std::pair{"height", &texts.height},
                                       {"weight", &texts.weight},
                                       {"gravity_load", &texts.gravityLoad}})
         if (!column->empty())
-            CheckLength(key, column->size(), storeys.size());
+            CheckLength(key, column->size(), storeys);
+}
+
+// Storey i's height, weight and gravity load as the texts give them.
+void ReadOptionalCells(const BuildingTexts& texts, std::size_t i, Storey& storey, char decimalSeparator) {
+    storey.Height = ReadOptionalCell(texts.height, "height", i, decimalSeparator);
+    storey.Weight = ReadOptionalCell(texts.weight, "weight", i, decimalSeparator);
+    storey.GravityLoad = ReadOptionalCell(texts.gravityLoad, "gravity_load", i, decimalSeparator);
+}
+
+BuildingFile FileOf(const BuildingTexts& texts, char decimalSeparator) {
+    std::vector<Storey> storeys(texts.cells.mass.size());
+    CheckLength("stiffness", texts.cells.stiff.size(), storeys.size());
+    CheckOptionalLengths(texts, storeys.size());
     for (std::size_t i = 0; i < storeys.size(); ++i) {
         Storey& storey = storeys[i];
         storey.Mass = ReadCell(texts.cells.mass[i], "mass", i, decimalSeparator);
         storey.Stiffness = ReadCell(texts.cells.stiff[i], "stiffness", i, decimalSeparator);
-        storey.Height = ReadOptionalCell(texts.height, "height", i, decimalSeparator);
-        storey.Weight = ReadOptionalCell(texts.weight, "weight", i, decimalSeparator);
-        storey.GravityLoad = ReadOptionalCell(texts.gravityLoad, "gravity_load", i, decimalSeparator);
+        ReadOptionalCells(texts, i, storey, decimalSeparator);
     }
     return {Building(std::move(storeys), texts.name, texts.units), texts.design};
 }
@@ -265,6 +281,20 @@ nlohmann::ordered_json Numbers(const std::vector<Storey>& storeys, std::optional
 }
 
 } // namespace
+
+void ReadBuildingMembers(const JsonValue& object, std::size_t storeys, char decimalSeparator,
+                         BuildingTexts& texts) {
+    ReadUnits(object, texts);
+    ReadStoreyMembers(object, storeys, decimalSeparator, texts);
+}
+
+Building WithBuildingMembers(const Building& building, const BuildingTexts& texts, char decimalSeparator) {
+    std::vector<Storey> storeys = building.Storeys();
+    CheckOptionalLengths(texts, storeys.size());
+    for (std::size_t i = 0; i < storeys.size(); ++i)
+        ReadOptionalCells(texts, i, storeys[i], decimalSeparator);
+    return Building(std::move(storeys), building.Name(), texts.units);
+}
 
 bool HasBuildingFileExtension(std::string_view path) {
     const std::string_view name = path.substr(path.find_last_of('/') + 1);

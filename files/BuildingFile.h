@@ -4,6 +4,7 @@
 
 #include "analysis/Building.h"
 #include "analysis/ModelTexts.h"
+#include "files/JsonRead.h"
 
 #include <optional>
 #include <string>
@@ -49,6 +50,16 @@ BuildingTexts ReadBuildingTexts(std::string_view json, char decimalSeparator);
 // column given at all holds a text (or nullopt) for every storey. Throws as ReadBuildingTexts does.
 BuildingFile ReadBuildingFile(const BuildingTexts& texts, char decimalSeparator);
 BuildingFile ReadBuildingFile(std::string_view json, char decimalSeparator);
+
+// The members a building file shares with a JSON line besides the name, masses and stiffnesses ("units",
+// "storey_height", "height", "weight", "gravity_load", "design"), read from `object` into `texts` for a
+// building of `storeys` storeys. Throws an Error naming the member and the storey, without the file's
+// "cannot be read" (a JSON line's message).
+void ReadBuildingMembers(const JsonValue& object, std::size_t storeys, char decimalSeparator,
+                         BuildingTexts& texts);
+// The building with the heights, weights and gravity loads of `texts` (read as ReadBuildingFile reads them)
+// and its unit system; throws as ReadBuildingMembers does.
+Building WithBuildingMembers(const Building& building, const BuildingTexts& texts, char decimalSeparator);
 
 // Loads and reads the file at `path` (up to kMaxFileBytes); the messages name it.
 BuildingFile LoadBuildingFile(const std::string& path, char decimalSeparator);

@@ -4,6 +4,7 @@
 #include "numeric/Error.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace modeshape {
 
@@ -14,6 +15,10 @@ using json = nlohmann::json;
 // Builds the tree from the parser's events, which give a floating-point number's text as written.
 class TreeBuilder : public nlohmann::json_sax<json> {
 public:
+    // With `keep`, the members of the top-level object that it does not name are passed over.
+    explicit TreeBuilder(std::span<const std::string_view> keep = {}, bool filter = false)
+        : keep_(keep), filter_(filter) {}
+
     JsonValue root;
     std::string problem; // set when a handler stopped the parse
 
@@ -43,6 +48,12 @@ public:
     bool start_array(std::size_t) override { return Open(JsonValue::Kind::Array); }
     bool end_array() override { return Close(); }
     bool key(string_t& value) override {
+        if (skip_ > 0)
+            return true;
+        if (filter_ && open_.size() == 1 && std::find(keep_.begin(), keep_.end(), value) == keep_.end()) {
+            passOver_ = true;
+            return true;
+        }
         JsonValue& object = *open_.back();
         if (std::any_of(object.members.begin(), object.members.end(),
                         [&](const auto& member) { return member.first == value; }))
@@ -83,11 +94,15 @@ private:
     }
 
     bool Add(JsonValue value) {
+        if (skip_ > 0 || std::exchange(passOver_, false))
+            return true;
         Place(std::move(value));
         return true;
     }
 
     bool Open(JsonValue::Kind kind) {
+        if (skip_ > 0 || std::exchange(passOver_, false))
+            return ++skip_, true;
         if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth))
             return Fail("the JSON nests arrays and objects more than " + std::to_string(kMaxJsonDepth) +
                         " deep");
@@ -98,12 +113,18 @@ private:
     }
 
     bool Close() {
+        if (skip_ > 0)
+            return --skip_, true;
         open_.pop_back();
         return true;
     }
 
     std::vector<JsonValue*> open_; // the arrays and objects being read, outermost first
     std::string key_;
+    std::span<const std::string_view> keep_;
+    bool filter_ = false;
+    bool passOver_ = false; // the next value is a member passed over
+    int skip_ = 0;          // nesting depth inside a member passed over
 };
 
 } // namespace
@@ -135,6 +156,13 @@ std::string_view KindText(JsonValue::Kind kind) {
 
 JsonValue ReadJson(std::string_view text) {
     TreeBuilder builder;
+    if (!json::sax_parse(text, &builder))
+        throw Error(builder.problem.empty() ? "not valid JSON" : builder.problem);
+    return std::move(builder.root);
+}
+
+JsonValue ReadJsonMembers(std::string_view text, std::span<const std::string_view> keys) {
+    TreeBuilder builder(keys, true);
     if (!json::sax_parse(text, &builder))
         throw Error(builder.problem.empty() ? "not valid JSON" : builder.problem);
     return std::move(builder.root);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,11 @@ inline constexpr int kMaxJsonDepth = 32;
 // message (JsonParseMessage), "\"KEY\" is given twice" for an object that names a member twice, or nesting
 // deeper than kMaxJsonDepth.
 JsonValue ReadJson(std::string_view text);
+
+// The same for a document known to be valid JSON whose top-level object holds members of others as well
+// (a JSON line): only the members named in `keys` are kept and checked; the others, whatever they hold,
+// are passed over.
+JsonValue ReadJsonMembers(std::string_view text, std::span<const std::string_view> keys);
 
 // The parser's message less its "[json.exception.parse_error.101] " tag: "parse error at line 1, column 5:
 // syntax error while parsing value - invalid literal; last read: 'x'".
