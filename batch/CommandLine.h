@@ -19,6 +19,12 @@ struct BatchOptions {
     std::optional<char> decimalSeparator;
     // The response spectrum, as typed: the analysis core reads and checks them.
     std::optional<std::string> spectrum, damping, gravity, scale, combination;
+    // The response history: the record files, and how to read them and damp the modes, as typed.
+    std::vector<std::string> history;
+    std::optional<std::string> historyDamping, historyUnits, historyScale, historyStep;
+    bool historySeries = false; // --history-series: the time series in MODEL.history.csv
+    // --report DIR: the calculation report, MODEL.pdf in DIR; its date (YYYY-MM-DD) and paper.
+    std::optional<std::string> report, reportDate, paper;
     bool help = false;
     bool version = false;
 

@@ -1,6 +1,7 @@
 #include "Results.h"
 #include "numeric/Text.h"
 
+#include "History.h"
 #include "Json.h"
 #include "analysis/SpectrumSettings.h"
 #include "analysis/Tables.h"
@@ -14,20 +15,14 @@
 
 namespace modeshape {
 
-namespace {
-
 using ordered_json = nlohmann::ordered_json;
 
-// A number of the command line: '.' whatever the locale, correctly rounded, like the spectrum's own
-// parameters.
 Real OptionNumber(const std::string& name, const std::string& text) {
     const std::optional<Real> value = ParseFullStopReal(text);
     if (!value)
         throw Error(name + " needs a number written with '.', not '" + text + "'");
     return *value;
 }
-
-} // namespace
 
 std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) {
     if (!options.spectrum)
@@ -79,8 +74,11 @@ ordered_json ColumnJson(const Table& table, std::string_view key) {
 }
 
 ordered_json ResultJson(const AnalysisResult& results) {
-    return ResultJson(results.Rotations(), *results.Modal(),
-                      results.Response() ? &*results.Response() : nullptr);
+    ordered_json json = ResultJson(results.Rotations(), *results.Modal(),
+                                   results.Response() ? &*results.Response() : nullptr);
+    if (!results.History().empty())
+        json["history"] = batch::HistoryJson(results);
+    return json;
 }
 
 ordered_json ResultJson(int rotations, const ModalProperties& modal, const ResponseSpectrumResult* response) {

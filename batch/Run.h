@@ -3,11 +3,14 @@
 #pragma once
 
 #include "Batch.h"
+#include "BatchReport.h"
 #include "CommandLine.h"
 #include "Targets.h"
 #include "Terminal.h"
 #include "analysis/Analyze.h"
 #include "files/Durability.h"
+
+#include <set>
 
 #include <atomic>
 #include <cstddef>
@@ -19,8 +22,10 @@ namespace modeshape::batch {
 
 class Run {
 public:
+    // `history` and `report` may be null: none asked for.
     Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
-        std::ostream& err, const BatchEnvironment& environment);
+        std::ostream& err, const BatchEnvironment& environment, const HistoryRecords* history = nullptr,
+        const ReportSettings* report = nullptr);
 
     // The model files of the command line; returns the exit status.
     int Files();
@@ -34,6 +39,9 @@ private:
         std::string messages;
         std::string output; // for standard output
         bool failed = false;
+        // A JSON line's report, saved in input order so that of two lines of one name the first has it;
+        // `refused` is the line's output and `refusal` its message when the second is refused.
+        std::string reportPath, report, refused, refusal;
     };
 
     std::size_t Window() const { return static_cast<std::size_t>(jobs_) * 16; }
@@ -42,11 +50,15 @@ private:
     }
     Outcome RunModel(const std::string& model, const std::vector<Target>& targets);
     Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong);
+    void SaveReport(Outcome& outcome);
     void Emit(Outcome& outcome);
     int Finish();
 
     const BatchOptions& options_;
     const SpectrumRequest* spectrum_;
+    const HistoryRecords* history_;
+    const ReportSettings* report_;
+    std::set<std::string> reports_; // the JSON lines' report files so far
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;

@@ -1,6 +1,8 @@
 #include "Targets.h"
 
 #include "Batch.h"
+#include "BatchReport.h"
+#include "History.h"
 #include "Json.h"
 #include "Results.h"
 #include "files/ModelFile.h"
@@ -26,6 +28,10 @@ std::string FormatText(const Target& target, const AnalysisResult& results, char
         return (target.path == "-" ? "\r\n" : "") + StoreyResponseCsv(*results.Response());
     case Format::Sheet:
         return ModeSheetSvg(results.Modes(), decimalSeparator);
+    case Format::HistoryCsv:
+        return (target.path == "-" ? "\r\n" : "") + HistoryCsv(results, target.tables, target.series);
+    case Format::Report:
+        break;
     }
     return {};
 }
@@ -39,14 +45,21 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
     add(options.WritesOut(), Format::Out, ".out");
     add(options.json, Format::Json, ".json");
     add(options.csv, Format::Csv, ".csv");
-    if (options.csv && options.spectrum) {
-        const std::string path = !options.output          ? OutputPathFor(model, ".storeys.csv")
-                                 : *options.output == "-" ? "-"
-                                                          : OutputPathFor(*options.output, ".storeys.csv");
-        targets.push_back({Format::StoreysCsv, path});
-    }
+    // A further table's file: beside the model, beside the file -o names, or on standard output.
+    const auto further = [&](const char* extension) {
+        return !options.output          ? OutputPathFor(model, extension)
+               : *options.output == "-" ? "-"
+                                        : OutputPathFor(*options.output, extension);
+    };
+    if (options.csv && options.spectrum)
+        targets.push_back({Format::StoreysCsv, further(".storeys.csv")});
+    if (!options.history.empty() && (options.csv || options.historySeries))
+        targets.push_back(
+            {Format::HistoryCsv, further(".history.csv"), true, options.csv, options.historySeries});
     if (options.plot)
         targets.push_back({Format::Sheet, SheetPathFor(model, *options.plot)});
+    if (options.report)
+        targets.push_back({Format::Report, ReportPathFor(model, *options.report)});
     return targets;
 }
 
