@@ -22,8 +22,13 @@ constexpr std::array kUnitSystems{UnitSystem::TonneKilonewtonMetre, UnitSystem::
 
 RecordOptions ReadRecordOptions(const BatchOptions& options) {
     RecordOptions record;
-    if (options.historyUnits)
-        record.Unit = ParseAccelerationUnit(*options.historyUnits);
+    if (options.historyUnits) {
+        try {
+            record.Unit = ParseAccelerationUnit(*options.historyUnits);
+        } catch (const std::exception& e) {
+            throw Error(std::string("--history-units: ") + e.what());
+        }
+    }
     if (options.historyScale)
         record.Scale = OptionNumber("--history-scale", *options.historyScale);
     if (options.historyStep) {
