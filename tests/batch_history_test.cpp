@@ -11,6 +11,8 @@
 #include "numeric/Conversions.h"
 #include "report/Report.h"
 
+#include "tool_support.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -266,23 +268,8 @@ TEST(BatchHistoryTest, BadRecordsAndOptionsAreCommandLineErrors) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"bad.at2", "m.dat", "record.at2", "values.txt"}));
 }
 
-struct Ran {
-    int status;
-    std::string out;
-};
-
-Ran RunTool(const std::string& command) {
-    Ran ran{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return ran;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        ran.out.append(buffer.data(), n);
-    ran.status = pclose(pipe);
-    return ran;
-}
+using test::Ran;
+using test::RunTool;
 
 std::string PdfText(const std::string& pdf) {
     const Ran ran = RunTool(std::string(PDFTOTEXT) + " '" + pdf + "' -");

@@ -8,6 +8,8 @@
 #include "report/ExampleReport.h"
 #include "report/PdfReport.h"
 
+#include "tool_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,23 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status;
-    std::string out;
-};
-
-Ran RunTool(const std::string& command) {
-    Ran ran{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return ran;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        ran.out.append(buffer.data(), n);
-    ran.status = pclose(pipe);
-    return ran;
-}
+using test::Ran;
+using test::RunTool;
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
