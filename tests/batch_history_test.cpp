@@ -329,8 +329,9 @@ TEST(BatchReportTest, JsonLinesGetAReportEachAndASecondOfOneFileNameIsRefused) {
                               "\n"
                               R"({"name": "..", "mass": [1, 1], "stiffness": [1, 1]})"
                               "\n";
-    const BatchRun run = BatchWith(
-        {"--jsonl", "-", "--report", reports, "--report-date", "2026-01-01", "--paper", "letter"}, lines);
+    const BatchRun run = BatchWith({"--jsonl", "-", "--report", reports, "--report-date", "2026-01-01",
+                                    "--paper", "letter", "--history", kRecord},
+                                   lines);
     EXPECT_EQ(run.exitCode, 1);
     std::istringstream out(run.out);
     std::vector<Json> results;
@@ -338,6 +339,7 @@ TEST(BatchReportTest, JsonLinesGetAReportEachAndASecondOfOneFileNameIsRefused) {
         results.push_back(Json::parse(line));
     ASSERT_EQ(results.size(), 3u);
     EXPECT_TRUE(results[0].contains("modes"));
+    EXPECT_EQ(results[0].at("history")[0].at("steps"), 2000);
     const std::string refused =
         "the report " + (fs::path(reports) / "a_b.pdf").string() + " is an earlier line's";
     EXPECT_EQ(results[1], Json::parse(R"({"name": "a?b", "line": 2, "error": ")" + refused + "\"}"));
