@@ -103,8 +103,8 @@ Errors and solver warnings go to standard error as "MODEL: message", an error in
 storey and column ("MODEL: storey 3, stiffness: ..."), with control characters written as \t, \x1b and
 the like. A model that fails gets no result file (an older one is left as it is); the other models are
 still calculated. Two models with the same result file, a result file that is one of the models, the
-spectrum table or a record, and standard output that is a file the run reads are a command-line error, found before
-anything is written. A NUL byte in a model file is an error of that model naming its line. Results get their names only when
+spectrum table or a record, and standard output that is a file the run reads are a command-line error,
+found before anything is written. A NUL byte in a model file is an error of that model naming its line. Results get their names only when
 complete and are made durable together before the program ends. On a terminal, a line on standard
 error shows the progress of a run that takes longer than a second.
 

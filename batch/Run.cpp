@@ -246,12 +246,8 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
             outcome.reportPath = (fs::path(report_->folder) / (SafeFileName(*model.name) + ".pdf")).string();
             outcome.report = BatchReportPdf(results, {*model.name, BuildingHash(results.Model())}, *report_,
                                             spectrum_, history_, separator_);
-            outcome.refusal = "the report " + outcome.reportPath + " is an earlier line's";
-            nlohmann::ordered_json refused;
-            refused["name"] = *model.name;
-            refused["line"] = number;
-            refused["error"] = outcome.refusal;
-            outcome.refused = DumpJson(refused) + "\n";
+            outcome.unsaved["name"] = *model.name;
+            outcome.unsaved["line"] = number;
         }
     } catch (const std::exception& e) {
         outcome.label = label();
@@ -272,16 +268,13 @@ void Run::SaveReport(Outcome& outcome) {
         return;
     try {
         if (!reports_.insert(outcome.reportPath).second)
-            throw Error(outcome.refusal);
+            throw Error("the report " + outcome.reportPath + " is an earlier line's");
         SaveFileAtomically(outcome.reportPath, outcome.report, &durability_);
     } catch (const std::exception& e) {
-        AddMessage(outcome.messages, outcome.label, ErrorMessage(e));
-        outcome.output = outcome.refused;
-        if (e.what() != outcome.refusal) { // a failed save: the line's error says why
-            nlohmann::ordered_json line = nlohmann::ordered_json::parse(outcome.refused);
-            line["error"] = ErrorMessage(e);
-            outcome.output = DumpJson(line) + "\n";
-        }
+        const std::string message = ErrorMessage(e);
+        AddMessage(outcome.messages, outcome.label, message);
+        outcome.unsaved["error"] = message;
+        outcome.output = DumpJson(outcome.unsaved) + "\n";
         outcome.failed = true;
     }
 }

@@ -10,6 +10,8 @@
 #include "analysis/Analyze.h"
 #include "files/Durability.h"
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 
 #include <atomic>
@@ -40,8 +42,9 @@ private:
         std::string output; // for standard output
         bool failed = false;
         // A JSON line's report, saved in input order so that of two lines of one name the first has it;
-        // `refused` is the line's output and `refusal` its message when the second is refused.
-        std::string reportPath, report, refused, refusal;
+        // `unsaved` is the line's output, less its "error", should the report not be saved.
+        std::string reportPath, report;
+        nlohmann::ordered_json unsaved;
     };
 
     std::size_t Window() const { return static_cast<std::size_t>(jobs_) * 16; }
