@@ -1,5 +1,8 @@
 #include "Batch.h"
 
+#include "BatchReport.h"
+#include "History.h"
+
 #include "CommandLine.h"
 #include "Help.h"
 #include "Results.h"
@@ -65,13 +68,18 @@ int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
     }
     std::optional<SpectrumRequest> spectrum;
     batch::DesignOptions design;
+    std::optional<batch::HistoryRecords> history;
+    std::optional<batch::ReportSettings> report;
     try {
         spectrum = ReadSpectrumRequest(options);
         design = batch::ReadDesignOptions(options);
+        report = batch::ReadReportSettings(options);
+        history = batch::ReadHistoryRecords(options, options.historySeries || report.has_value());
     } catch (const std::exception& e) {
         return batch::UsageError(err, e.what());
     }
-    batch::Run run(options, spectrum ? &*spectrum : nullptr, in, out, err, environment, design);
+    batch::Run run(options, spectrum ? &*spectrum : nullptr, in, out, err, environment, design,
+                   history ? &*history : nullptr, report ? &*report : nullptr);
     return options.jsonl ? run.JsonLines() : run.Files();
 }
 

@@ -53,6 +53,12 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     app.add_flag("--out", options.out);
     app.add_flag("--json", options.json);
     app.add_flag("--csv", options.csv);
+    app.add_flag("--history-series", options.historySeries);
+    // The one option that may be repeated: a record each.
+    auto* history = app.add_option("--history")
+                        ->expected(0, 1)
+                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                        ->allow_extra_args(false);
 
     std::vector<ValueOption> values;
     const auto value = [&](const std::string& names, const std::string& name, const std::string& what) {
@@ -76,13 +82,20 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     const auto design = value("--design", "--design", "a design case");
     const auto storeyHeight = value("--storey-height", "--storey-height", "a height");
     const auto heights = value("--heights", "--heights", "heights");
+    const auto historyDamping = value("--history-damping", "--history-damping", "a damping ratio");
+    const auto historyUnits = value("--history-units", "--history-units", "an acceleration unit");
+    const auto historyScale = value("--history-scale", "--history-scale", "a scale factor");
+    const auto historyStep = value("--history-step", "--history-step", "a time step");
+    const auto report = value("--report", "--report", "a folder");
+    const auto reportDate = value("--report-date", "--report-date", "a date");
+    const auto paper = value("--paper", "--paper", "a4 or letter");
     app.add_option("models", options.models);
 
     // CLI11 would read "--json=0" as no JSON: a flag takes no value.
     for (const std::string& arg : args) {
         if (arg == "--")
             break;
-        for (const char* flag : {"--out", "--json", "--csv", "--help", "--version"})
+        for (const char* flag : {"--out", "--json", "--csv", "--help", "--version", "--history-series"})
             if (arg.rfind(std::string(flag) + "=", 0) == 0)
                 return std::string(flag) + " takes no value, not '" + arg + "'";
     }
@@ -116,6 +129,20 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
     options.design = ValueOf(values[design]);
     options.storeyHeight = ValueOf(values[storeyHeight]);
     options.heights = ValueOf(values[heights]);
+    for (const std::string& record : history->results()) {
+        if (record.empty())
+            return "--history needs a record file";
+        options.history.push_back(record);
+    }
+    if (history->count() > history->results().size())
+        return "--history needs a record file";
+    options.historyDamping = ValueOf(values[historyDamping]);
+    options.historyUnits = ValueOf(values[historyUnits]);
+    options.historyScale = ValueOf(values[historyScale]);
+    options.historyStep = ValueOf(values[historyStep]);
+    options.report = ValueOf(values[report]);
+    options.reportDate = ValueOf(values[reportDate]);
+    options.paper = ValueOf(values[paper]);
     if (const auto text = ValueOf(values[jobs])) {
         const auto count = ParseJobs(*text);
         if (!count)
@@ -138,6 +165,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
             return "--jsonl writes JSON lines; --out and --csv cannot be used with it";
         if (options.plot)
             return "--jsonl writes JSON lines; --plot cannot be used with it";
+        if (options.historySeries)
+            return "--jsonl writes JSON lines; --history-series cannot be used with it";
     } else {
         if (options.models.empty())
             return "no model file given";
@@ -152,12 +181,27 @@ std::string ParseCommandLine(const std::vector<std::string>& args, BatchOptions&
                                       {options.combination, "--combination"}})
         if (given && !options.spectrum)
             return std::string(name) + " needs --spectrum";
-    if (options.spectrum && !options.json && !options.csv && !options.jsonl)
+    if (options.spectrum && !options.json && !options.csv && !options.jsonl && !options.report)
         return "--spectrum needs --json, --csv or --jsonl: the .out file has no place for the response";
     if (options.storeyHeight && options.heights)
         return "--storey-height and --heights cannot both be given";
-    if (options.design && !options.json && !options.csv && !options.jsonl)
+    if (options.design && !options.json && !options.csv && !options.jsonl && !options.report)
         return "--design needs --json, --csv or --jsonl: the .out file has no place for the check";
+    for (const auto& [given, name] : {std::pair{options.historyDamping.has_value(), "--history-damping"},
+                                      {options.historyUnits.has_value(), "--history-units"},
+                                      {options.historyScale.has_value(), "--history-scale"},
+                                      {options.historyStep.has_value(), "--history-step"},
+                                      {options.historySeries, "--history-series"}})
+        if (given && options.history.empty())
+            return std::string(name) + " needs --history";
+    if (!options.history.empty() && !options.json && !options.csv && !options.jsonl && !options.report &&
+        !options.historySeries)
+        return "--history needs --json, --csv, --jsonl, --history-series or --report: the .out file has no "
+               "place for the response";
+    for (const auto& [given, name] :
+         {std::pair{options.reportDate.has_value(), "--report-date"}, {options.paper.has_value(), "--paper"}})
+        if (given && !options.report)
+            return std::string(name) + " needs --report";
     return {};
 }
 

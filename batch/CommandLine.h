@@ -21,6 +21,12 @@ struct BatchOptions {
     std::optional<std::string> spectrum, damping, gravity, scale, combination;
     // The design check (batch/Design.h reads them): the case, and heights for models without any.
     std::optional<std::string> design, storeyHeight, heights;
+    // The response history: the record files, and how to read them and damp the modes, as typed.
+    std::vector<std::string> history;
+    std::optional<std::string> historyDamping, historyUnits, historyScale, historyStep;
+    bool historySeries = false; // --history-series: the time series in MODEL.history.csv
+    // --report DIR: the calculation report, MODEL.pdf in DIR; its date (YYYY-MM-DD) and paper.
+    std::optional<std::string> report, reportDate, paper;
     bool help = false;
     bool version = false;
 

@@ -72,9 +72,36 @@ own design case (used when --design is not given) are read; its JSON results go 
 A JSON line reads the same members, its "design" before --design. Results of a model whose units are
 not t-kN-m hold "units".
 
+Response history (added to the JSON as "history", a list with per record "record", "steps", "dt",
+"damping", "peak" {...}, "envelope" {...} storey 1 first, and with --spectrum "base_shear_ratio"):
+  --history RECORD
+              a ground-motion record (repeatable): a PEER .AT2 file (in g), a time and an acceleration
+              a line, or accelerations only with --history-step; each is read once, before any model,
+              and a bad record is a command-line error naming its line
+  --history-damping Z
+              damping ratio of every mode (default 0.05)
+  --history-units U
+              the records' unit: g, m/s2, cm/s2, in/s2 or ft/s2 (default g)
+  --history-scale F
+              factor on every record (default 1)
+  --history-step DT
+              the time step, s, of records of accelerations only
+  --history-series
+              write the time series of every record (record, time, ground_acceleration, then each
+              response per storey: displacement_1 ...) to MODEL.history.csv; with --csv it also holds
+              the peak table and the envelope table of every record, apart by empty lines
+
 Options:
   --plot DIR  also write a sheet of every mode (number, period, the deformed shape over the height) as
               DIR/MODEL.modes.svg, making DIR when it does not exist
+  --report DIR
+              also write the calculation report of every model, with the analyses asked for, as
+              DIR/MODEL.pdf (with --jsonl DIR/NAME.pdf, NAME made safe for a file name; a later line
+              of the same file name is refused), making DIR when it does not exist
+  --report-date DATE
+              the date of the reports' title block, YYYY-MM-DD (default today, in UTC)
+  --paper a4|letter
+              the reports' paper (default a4)
   -o FILE     write the results of the one MODEL to FILE instead; "-o -" writes them to standard output
   -j N, --jobs N
               calculate N models at a time (default: one per core); the files written and the
@@ -95,9 +122,9 @@ Options:
 Errors and solver warnings go to standard error as "MODEL: message", an error in a value naming its
 storey and column ("MODEL: storey 3, stiffness: ..."), with control characters written as \t, \x1b and
 the like. A model that fails gets no result file (an older one is left as it is); the other models are
-still calculated. Two models with the same result file, a result file that is one of the models or the
-spectrum table, and standard output that is a file the run reads are a command-line error, found before
-anything is written. A NUL byte in a model file is an error of that model naming its line. Results get their names only when
+still calculated. Two models with the same result file, a result file that is one of the models, the
+spectrum table or a record, and standard output that is a file the run reads are a command-line error,
+found before anything is written. A NUL byte in a model file is an error of that model naming its line. Results get their names only when
 complete and are made durable together before the program ends. On a terminal, a line on standard
 error shows the progress of a run that takes longer than a second.
 

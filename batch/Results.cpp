@@ -2,6 +2,7 @@
 #include "numeric/Text.h"
 
 #include "Design.h"
+#include "History.h"
 #include "Json.h"
 #include "analysis/DesignMembers.h"
 #include "analysis/SpectrumSettings.h"
@@ -16,20 +17,14 @@
 
 namespace modeshape {
 
-namespace {
-
 using ordered_json = nlohmann::ordered_json;
 
-// A number of the command line: '.' whatever the locale, correctly rounded, like the spectrum's own
-// parameters.
 Real OptionNumber(const std::string& name, const std::string& text) {
     const std::optional<Real> value = ParseFullStopReal(text);
     if (!value)
         throw Error(name + " needs a number written with '.', not '" + text + "'");
     return *value;
 }
-
-} // namespace
 
 std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options) {
     if (!options.spectrum)
@@ -89,6 +84,8 @@ ordered_json ResultJson(const AnalysisResult& results) {
                            results.Response() ? &*results.Response() : nullptr));
     if (results.Design())
         json["design"] = batch::DataJson(DesignMembers(*results.Design()));
+    if (!results.History().empty())
+        json["history"] = batch::HistoryJson(results);
     return json;
 }
 

@@ -19,6 +19,10 @@ namespace modeshape {
 // std::nullopt without --spectrum. Throws an Error saying what is wrong: a command-line error.
 std::optional<SpectrumRequest> ReadSpectrumRequest(const BatchOptions& options);
 
+// A number of the command line: '.' whatever the locale, correctly rounded, like the spectrum's own
+// parameters. Throws an Error naming the option `name` for another text.
+Real OptionNumber(const std::string& name, const std::string& text);
+
 // The message of an error as the batch tool writes it, naming the storey and column of the value it is
 // about: "storey 3, stiffness: ...".
 std::string ErrorMessage(const std::exception& e);

@@ -12,6 +12,7 @@
 #include "files/FileMessages.h"
 #include "files/FilePaths.h"
 #include "files/ModelFile.h"
+#include "report/Report.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +40,8 @@ void AddMessage(std::string& messages, const std::string& label, const std::stri
 }
 
 AnalysisResult CalculateModel(const Building& building, std::string& messages, const std::string& label,
-                              const SpectrumRequest* spectrum, const DesignRequest* design) {
+                              const SpectrumRequest* spectrum, const DesignRequest* design,
+                              const HistoryRecords* history) {
     CalcHooks hooks;
     hooks.warning = [&](const std::string& message) { AddMessage(messages, label, message); };
     AnalysisRequest request;
@@ -47,6 +49,8 @@ AnalysisResult CalculateModel(const Building& building, std::string& messages, c
     request.Modal = true;
     request.Spectrum = spectrum;
     request.Design = design;
+    if (history != nullptr)
+        request.History = &history->For(building.Units());
     return Analyze(building, request, hooks);
 }
 
@@ -56,22 +60,36 @@ std::string StandardOutputFailure(int error) {
            (error != 0 ? ". " + SystemDescription(error) : std::string());
 }
 
-// The spectrum table the run reads, if any: a file nothing may write.
+// The spectrum table and the records the run reads, if any: files nothing may write.
 std::vector<InputFile> TableInput(const BatchOptions& options) {
-    if (!options.spectrum)
-        return {};
-    const SpectrumChoice choice = ParseSpectrumChoice(*options.spectrum);
-    if (const auto* table = std::get_if<SpectrumTableFile>(&choice))
-        return {{"the spectrum table", table->Path}};
+    std::vector<InputFile> inputs;
+    if (options.spectrum) {
+        const SpectrumChoice choice = ParseSpectrumChoice(*options.spectrum);
+        if (const auto* table = std::get_if<SpectrumTableFile>(&choice))
+            inputs.push_back({"the spectrum table", table->Path});
+    }
+    for (const std::string& record : options.history)
+        inputs.push_back({"the record", record});
+    return inputs;
+}
+
+// Makes the folder an option names, as --plot and --report do: the command-line error, or "".
+std::string MakeFolder(const char* option, const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder))
+        return std::string(option) + ": cannot make the folder " + FullPath(folder) +
+               (ec ? ": " + ec.message() : ": a file of that name exists");
     return {};
 }
 
 } // namespace
 
 Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
-         std::ostream& err, const BatchEnvironment& environment, const DesignOptions& design)
-    : options_(options), spectrum_(spectrum), design_(design), in_(in), out_(out), err_(err),
-      separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
+         std::ostream& err, const BatchEnvironment& environment, const DesignOptions& design,
+         const HistoryRecords* history, const ReportSettings* report)
+    : options_(options), spectrum_(spectrum), design_(design), history_(history), report_(report), in_(in),
+      out_(out), err_(err), separator_(options.decimalSeparator.value_or(environment.decimalSeparator)),
       jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
       progress_(err, environment.progress, environment.clock), standardInput_(environment.standardInput),
       standardOutput_(environment.standardOutput), interrupted_(environment.interrupted) {}
@@ -92,13 +110,10 @@ int Run::Files() {
         if (const std::string clash = StandardOutputClash(standardOutput_, inputs); !clash.empty())
             return UsageError(err_, clash);
     }
-    if (options_.plot) {
-        std::error_code ec;
-        fs::create_directories(*options_.plot, ec);
-        if (ec || !fs::is_directory(*options_.plot))
-            return UsageError(err_, "--plot: cannot make the folder " + FullPath(*options_.plot) +
-                                        (ec ? ": " + ec.message() : ": a file of that name exists"));
-    }
+    for (const auto& [folder, option] : {std::pair{options_.plot, "--plot"}, {options_.report, "--report"}})
+        if (folder)
+            if (const std::string problem = MakeFolder(option, *folder); !problem.empty())
+                return UsageError(err_, problem);
 
     std::size_t nextModel = 0;
     RunInOrder<std::size_t>(
@@ -121,6 +136,9 @@ int Run::JsonLines() {
     inputs.push_back({"the JSON Lines input", source, source == "-" ? standardInput_ : -1});
     if (const std::string clash = StandardOutputClash(standardOutput_, inputs); !clash.empty())
         return UsageError(err_, clash);
+    if (options_.report)
+        if (const std::string problem = MakeFolder("--report", *options_.report); !problem.empty())
+            return UsageError(err_, problem);
     if (source != "-") {
         // Streamed, not read whole as model files are: a study may be larger than the memory. A
         // pipe is welcome; a folder would open and then fail to read.
@@ -169,23 +187,28 @@ int Run::JsonLines() {
 Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& allTargets) {
     Outcome outcome;
     outcome.label = model;
-    unsigned created = 0; // a bit for each target this model has made so far (a model has at most six)
+    unsigned created = 0; // a bit for each target this model has made so far (a model has at most eight)
     std::vector<Target> targets;
     try {
         const BatchModel input = LoadBatchModel(model, separator_);
         std::optional<DesignRequest> ownCase;
         // The .out alone has no place for a building file's own case.
-        const bool checks = options_.json || options_.csv;
+        const bool checks = options_.json || options_.csv || report_ != nullptr;
         const DesignRequest* design = checks ? DesignFor(input.design, false, design_, ownCase) : nullptr;
         const AnalysisResult results = CalculateModel(WithCommandLineHeights(input.building, design_),
-                                                      outcome.messages, model, spectrum_, design);
+                                                      outcome.messages, model, spectrum_, design, history_);
         for (const Target& target : allTargets)
             if (Writes(target, results))
                 targets.push_back(target);
         // Every text is made before the first is saved: a failed calculation writes nothing.
         std::vector<std::string> files;
         for (const Target& target : targets)
-            files.push_back(FormatText(target, results, separator_));
+            files.push_back(target.format == Format::Report
+                                ? BatchReportPdf(results,
+                                                 {fs::path(model).filename().string(),
+                                                  ShortHash(ReadModelFileBytes(model))},
+                                                 *report_, spectrum_, history_, separator_)
+                                : FormatText(target, results, separator_));
         // The new files first, each removed again when a later one fails, then the replacements: a model
         // that fails leaves no new file, and an older result is replaced only once every new one is there.
         for (const bool replacing : {false, true})
@@ -224,11 +247,19 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
         std::optional<DesignRequest> ownCase;
         const AnalysisResult results =
             CalculateModel(WithCommandLineHeights(model.building, design_), outcome.messages, outcome.label,
-                           spectrum_, DesignFor(model.design, true, design_, ownCase));
+                           spectrum_, DesignFor(model.design, true, design_, ownCase), history_);
         nlohmann::ordered_json line;
         line["name"] = model.building.Name();
         line.update(ResultJson(results));
         outcome.output = DumpJson(line) + "\n";
+        if (report_ != nullptr) {
+            outcome.reportPath =
+                (fs::path(report_->folder) / (SafeFileName(model.building.Name()) + ".pdf")).string();
+            outcome.report = BatchReportPdf(results, {model.building.Name(), BuildingHash(results.Model())},
+                                            *report_, spectrum_, history_, separator_);
+            outcome.unsaved["name"] = model.building.Name();
+            outcome.unsaved["line"] = number;
+        }
     } catch (const std::exception& e) {
         outcome.label = label();
         const std::string message = ErrorMessage(e);
@@ -243,7 +274,24 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
     return outcome;
 }
 
+void Run::SaveReport(Outcome& outcome) {
+    if (outcome.reportPath.empty())
+        return;
+    try {
+        if (!reports_.insert(outcome.reportPath).second)
+            throw Error("the report " + outcome.reportPath + " is an earlier line's");
+        SaveFileAtomically(outcome.reportPath, outcome.report, &durability_);
+    } catch (const std::exception& e) {
+        const std::string message = ErrorMessage(e);
+        AddMessage(outcome.messages, outcome.label, message);
+        outcome.unsaved["error"] = message;
+        outcome.output = DumpJson(outcome.unsaved) + "\n";
+        outcome.failed = true;
+    }
+}
+
 void Run::Emit(Outcome& outcome) {
+    SaveReport(outcome);
     // What a failed write leaves here is its reason; standard error flushes standard output when tied.
     errno = 0;
     if (!outcome.messages.empty()) {

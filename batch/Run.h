@@ -3,12 +3,17 @@
 #pragma once
 
 #include "Batch.h"
+#include "BatchReport.h"
 #include "CommandLine.h"
 #include "Design.h"
 #include "Targets.h"
 #include "Terminal.h"
 #include "analysis/Analyze.h"
 #include "files/Durability.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
 
 #include <atomic>
 #include <cstddef>
@@ -20,8 +25,10 @@ namespace modeshape::batch {
 
 class Run {
 public:
+    // `history` and `report` may be null: none asked for.
     Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
-        std::ostream& err, const BatchEnvironment& environment, const DesignOptions& design = {});
+        std::ostream& err, const BatchEnvironment& environment, const DesignOptions& design = {},
+        const HistoryRecords* history = nullptr, const ReportSettings* report = nullptr);
 
     // The model files of the command line; returns the exit status.
     int Files();
@@ -35,6 +42,10 @@ private:
         std::string messages;
         std::string output; // for standard output
         bool failed = false;
+        // A JSON line's report, saved in input order so that of two lines of one name the first has it;
+        // `unsaved` is the line's output, less its "error", should the report not be saved.
+        std::string reportPath, report;
+        nlohmann::ordered_json unsaved;
     };
 
     std::size_t Window() const { return static_cast<std::size_t>(jobs_) * 16; }
@@ -43,12 +54,16 @@ private:
     }
     Outcome RunModel(const std::string& model, const std::vector<Target>& targets);
     Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong);
+    void SaveReport(Outcome& outcome);
     void Emit(Outcome& outcome);
     int Finish();
 
     const BatchOptions& options_;
     const SpectrumRequest* spectrum_;
     const DesignOptions design_;
+    const HistoryRecords* history_;
+    const ReportSettings* report_;
+    std::set<std::string> reports_; // the JSON lines' report files so far
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;

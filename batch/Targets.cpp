@@ -1,6 +1,8 @@
 #include "Targets.h"
 
 #include "Batch.h"
+#include "BatchReport.h"
+#include "History.h"
 #include "Json.h"
 #include "Results.h"
 #include "analysis/Tables.h"
@@ -30,6 +32,10 @@ std::string FormatText(const Target& target, const AnalysisResult& results, char
         return ModeSheetSvg(results.Modes(), decimalSeparator);
     case Format::DesignCsv:
         return (target.path == "-" ? "\r\n" : "") + TableCsv(DesignStoreyTable(*results.Design()));
+    case Format::HistoryCsv:
+        return (target.path == "-" ? "\r\n" : "") + HistoryCsv(results, target.tables, target.series);
+    case Format::Report:
+        break;
     }
     return {};
 }
@@ -48,18 +54,24 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
     // A building file's JSON results must not replace it.
     add(options.json, Format::Json, HasBuildingFileExtension(model) ? ".results.json" : ".json");
     add(options.csv, Format::Csv, ".csv");
-    const auto table = [&](bool wanted, Format format, const char* extension) {
-        if (wanted)
-            targets.push_back({format, !options.output          ? OutputPathFor(model, extension)
-                                       : *options.output == "-" ? "-"
-                                                                : OutputPathFor(*options.output, extension)});
+    // A further table's file: beside the model, beside the file -o names, or on standard output.
+    const auto further = [&](const char* extension) {
+        return !options.output          ? OutputPathFor(model, extension)
+               : *options.output == "-" ? "-"
+                                        : OutputPathFor(*options.output, extension);
     };
-    table(options.csv && options.spectrum, Format::StoreysCsv, ".storeys.csv");
+    if (options.csv && options.spectrum)
+        targets.push_back({Format::StoreysCsv, further(".storeys.csv")});
     // A building file may bring a case of its own.
-    table(options.csv && (options.design || HasBuildingFileExtension(model)), Format::DesignCsv,
-          ".design.csv");
+    if (options.csv && (options.design || HasBuildingFileExtension(model)))
+        targets.push_back({Format::DesignCsv, further(".design.csv")});
+    if (!options.history.empty() && (options.csv || options.historySeries))
+        targets.push_back(
+            {Format::HistoryCsv, further(".history.csv"), true, options.csv, options.historySeries});
     if (options.plot)
         targets.push_back({Format::Sheet, SheetPathFor(model, *options.plot)});
+    if (options.report)
+        targets.push_back({Format::Report, ReportPathFor(model, *options.report)});
     return targets;
 }
 

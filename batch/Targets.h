@@ -9,13 +9,15 @@
 
 namespace modeshape::batch {
 
-enum class Format { Out, Json, Csv, StoreysCsv, Sheet, DesignCsv };
+enum class Format { Out, Json, Csv, StoreysCsv, Sheet, DesignCsv, HistoryCsv, Report };
 
 // One file of a model's results.
 struct Target {
     Format format;
     std::string path;    // "-" for standard output
     bool existed = true; // whether the file was there when the run began
+    // Format::HistoryCsv: the peak and envelope tables (--csv), the time series (--history-series).
+    bool tables = false, series = false;
 };
 
 // The files the options make `model` write, in the order they are written.
@@ -24,7 +26,7 @@ std::vector<Target> TargetsFor(const std::string& model, const BatchOptions& opt
 // Whether the results give `target` a text: a design table only where a design case applied.
 bool Writes(const Target& target, const AnalysisResult& results);
 
-// The text of `target` for the results of its model.
+// The text of `target` for the results of its model; not for Format::Report, which Run makes.
 std::string FormatText(const Target& target, const AnalysisResult& results, char decimalSeparator);
 
 } // namespace modeshape::batch

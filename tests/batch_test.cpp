@@ -1021,12 +1021,17 @@ TEST(BatchDocsTest, TheGuidesExamplesAreWhatTheProgramWrites) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const BatchRun lines = BatchWith({"--jsonl", MODESHAPE_SOURCE_DIR "/docs/examples/study.jsonl"});
     EXPECT_EQ(lines.exitCode, 1); // the example has a failing line
+    const BatchRun history =
+        BatchWith({"--csv", "--history", MODESHAPE_SOURCE_DIR "/docs/examples/artificial.at2",
+                   folder / "two-storey.dat"});
+    ASSERT_EQ(history.exitCode, 0) << history.err;
     const struct {
         std::string name, written;
     } examples[] = {
         {"two-storey.json", ReadBytes(folder / "two-storey.json")},
         {"two-storey.csv", ReadBytes(folder / "two-storey.csv")},
         {"study.results.jsonl", lines.out},
+        {"two-storey.history.csv", ReadBytes(folder / "two-storey.history.csv")},
     };
     for (const auto& e : examples) {
         SCOPED_TRACE(e.name);
