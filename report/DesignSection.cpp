@@ -218,9 +218,9 @@ void DesignSection(ReportDocument& document, const ReportInput& input) {
                   WithUnit(ShortText(r.Gravity, input), UnitText(Quantity::Acceleration, input)) + "."});
     Elf(document, input, r, c, storeys);
     Scaling(document, input, r, c, storeys);
+    Shears(document, input, r);
     Drifts(document, input, r, c, storeys);
     Stability(document, input, r, c, storeys);
-    Shears(document, input, r);
     if (!r.Notes.empty()) {
         document.Add(Heading{"Notes", 2});
         for (const std::string& note : r.Notes)
