@@ -85,6 +85,23 @@ const ExampleReport& Example() {
     return example;
 }
 
+// The example's building analysed for its modes and their properties, and the design case where given.
+AnalysisResult ExampleModal(const DesignRequest* design = nullptr) {
+    AnalysisRequest request;
+    request.Modal = true;
+    request.Design = design;
+    return Analyze(Example().result.Model(), request);
+}
+
+// The example's report input for a result without a spectrum or a history.
+ReportInput InputFor(const AnalysisResult& result) {
+    ReportInput input = Example().Input();
+    input.result = &result;
+    input.spectrum = nullptr;
+    input.history.reset();
+    return input;
+}
+
 // --- What the text holds ---
 
 class ReportTextTest : public ReportFiles {};
@@ -252,14 +269,8 @@ TEST_F(ReportTextTest, ExampleHoldsTheResponseHistory) {
 }
 
 TEST_F(ReportTextTest, HistorySectionOnlyWhenTheAnalysisRan) {
-    const Building building = Example().result.Model();
-    AnalysisRequest request;
-    request.Modal = true;
-    const AnalysisResult result = Analyze(building, request);
-    ReportInput input = Example().Input();
-    input.result = &result;
-    input.spectrum = nullptr;
-    input.history.reset();
+    const AnalysisResult result = ExampleModal();
+    const ReportInput input = InputFor(result);
     const std::string text = Text(Write(ReportPdf(input)));
     for (const char* words : {"Response history", "artificial.at2", "Time t (s)"})
         EXPECT_EQ(text.find(words), std::string::npos) << words;
@@ -511,20 +522,12 @@ TEST_F(ReportTextTest, ExampleHoldsTheDesignCheck) {
 // Under the rc-wall limit of 1/1000 the example's largest drift ratios fail: the rows say so in words and
 // the verdict quotes every failed clause as the check gives it.
 TEST_F(ReportTextTest, FailingChecksAreNamedInWords) {
-    const Building building = Example().result.Model();
-    AnalysisRequest request;
-    request.Modal = true;
     DesignRequest design;
     design.Case = ParseDesignCase("gb50011-2010:intensity=8,site=II,structure=rc-wall");
-    request.Design = &design;
-    const AnalysisResult result = Analyze(building, request);
+    const AnalysisResult result = ExampleModal(&design);
     const DesignCheckResult& r = *result.Design();
     ASSERT_FALSE(r.Ok());
-    ReportInput input = Example().Input();
-    input.result = &result;
-    input.spectrum = nullptr;
-    input.history.reset();
-    const fs::path pdf = Write(ReportPdf(input));
+    const fs::path pdf = Write(ReportPdf(InputFor(result)));
     const std::string spaced = Spaced(Text(pdf));
     const std::string rows = SpacedRows(pdf);
     int failing = 0;
@@ -543,14 +546,8 @@ TEST_F(ReportTextTest, FailingChecksAreNamedInWords) {
 }
 
 TEST_F(ReportTextTest, DesignSectionOnlyWhenTheAnalysisRan) {
-    const Building building = Example().result.Model();
-    AnalysisRequest request;
-    request.Modal = true;
-    const AnalysisResult result = Analyze(building, request);
-    ReportInput input = Example().Input();
-    input.result = &result;
-    input.spectrum = nullptr;
-    input.history.reset();
+    const AnalysisResult result = ExampleModal();
+    const ReportInput input = InputFor(result);
     const std::string text = Text(Write(ReportPdf(input)));
     for (const char* words : {"Design check", "5.5.1", "Drift ratio Δ / h", "Every check passes."})
         EXPECT_EQ(text.find(words), std::string::npos) << words;
