@@ -26,6 +26,9 @@ ExampleReport Analysed(std::vector<Storey> storeys, std::string name) {
     records.Series = ReportSeries(records.Records);
     report.history = ReportHistory{records.Damping, {options}};
     request.History = &records;
+    DesignRequest design;
+    design.Case = ParseDesignCase(kExampleDesignCase);
+    request.Design = &design;
     report.result = Analyze(building, request);
     return report;
 }

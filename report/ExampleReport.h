@@ -1,7 +1,7 @@
 // The report of docs/examples: the built-in example with storeys 3 m high, its modal properties, a
-// GB 50011 spectrum (intensity 8, frequent earthquakes, design group 1, site class II) and its response
-// history under docs/examples/artificial.at2 at 5 % damping, dated and versioned once so that its text
-// stays the same from build to build.
+// GB 50011 spectrum (intensity 8, frequent earthquakes, design group 1, site class II), the design check
+// of that case for an RC frame, and its response history under docs/examples/artificial.at2 at 5 %
+// damping, dated and versioned once so that its text stays the same from build to build.
 #pragma once
 
 #include "Report.h"
@@ -10,6 +10,8 @@ namespace modeshape {
 
 inline constexpr const char* kExampleReportDate = "2026-01-01";
 inline constexpr const char* kExampleReportVersion = "1.0.0";
+inline constexpr const char* kExampleDesignCase =
+    "gb50011-2010:intensity=8,level=frequent,group=1,site=II,structure=rc-frame";
 // The example record, read where the source tree holds it: the example tool is not installed.
 inline constexpr const char* kExampleRecordPath = MODESHAPE_EXAMPLE_RECORD;
 

@@ -18,6 +18,9 @@ void MethodSection(ReportDocument& document, const ReportInput& input);
 void ResultsSection(ReportDocument& document, const ReportInput& input);
 // The spectrum with the modes on it, the per-mode and storey tables and the storey shears.
 void SpectrumSection(ReportDocument& document, const ReportInput& input);
+// The case, the lateral-force method, the scaled spectrum analysis, the drifts and the stability against
+// the code's limits with their charts, and the verdict with every failed clause.
+void DesignSection(ReportDocument& document, const ReportInput& input);
 // The records, the damping, the peaks and envelopes with their charts, the time series where they were
 // kept, and the base-shear checks against a GB 50011 spectrum.
 void HistorySection(ReportDocument& document, const ReportInput& input);
@@ -25,7 +28,8 @@ void HistorySection(ReportDocument& document, const ReportInput& input);
 void WarningsSection(ReportDocument& document, const ReportInput& input);
 
 // The design check follows the response spectrum when it exists.
-inline constexpr std::array<ReportSection, 6> kReportSections = {
-    InputSection, MethodSection, ResultsSection, SpectrumSection, HistorySection, WarningsSection};
+inline constexpr std::array<ReportSection, 7> kReportSections = {
+    InputSection,  MethodSection,  ResultsSection, SpectrumSection,
+    DesignSection, HistorySection, WarningsSection};
 
 } // namespace modeshape

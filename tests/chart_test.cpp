@@ -2,6 +2,7 @@
 // coordinates worked out by hand, and the same chart on a recording canvas and in SVG.
 #include "RecordingCanvas.h"
 #include "plot/Charts.h"
+#include "plot/DesignReportCharts.h"
 #include "plot/HistoryCharts.h"
 #include "plot/SvgCanvas.h"
 
@@ -330,6 +331,102 @@ TEST(ChartSvgTest, HistoryChartsDrawTheRecordedFigures) {
     EXPECT_EQ(SvgTexts(envelopeSvg), RecordedTexts(envelope));
     EXPECT_EQ(Count(envelopeSvg, "\n<line "), DrawnLines(envelope));
     EXPECT_NE(envelopeSvg.find("<polygon "), std::string::npos);
+}
+
+// The moves, lines and dots drawn inside the plot area's clip, in order.
+std::vector<std::string> ClippedMarks(const RecordingCanvas& canvas) {
+    std::vector<std::string> marks;
+    bool inside = false;
+    for (const std::string& call : canvas.calls) {
+        if (call.rfind("clip ", 0) == 0)
+            inside = true;
+        else if (call == "unclip")
+            inside = false;
+        else if (inside && (call.rfind("move ", 0) == 0 || call.rfind("line ", 0) == 0 ||
+                            call.rfind("ellipse ", 0) == 0 || call.rfind("style ", 0) == 0))
+            marks.push_back(call);
+    }
+    return marks;
+}
+
+// The frame of StoreyShearsAreStepsOverTheHeight: the largest value 3 reaches 3.3 over 330 pixels from
+// x = 56, two storeys over 200 pixels from y = 212 up, so 100 pixels a unit either way.
+TEST(DesignChartTest, DriftRatiosAreStepsAgainstADashedLimitWithFailingStoreysDotted) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::vector<double> limits;
+        std::vector<bool> failing;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> ratio = {"style solid",  "move 56,212",  "line 56,212", "line 356,212",
+                                            "line 356,112", "line 156,112", "line 156,12", "line 56,12"};
+    const auto with = [&](std::vector<std::string> before, std::vector<std::string> after) {
+        before.insert(before.end(), ratio.begin(), ratio.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    const Case cases[] = {
+        // A limit of 2 over both storeys; storey 1's ratio 3 exceeds it: a dot of radius 4 at (3, 0.5).
+        {{2.0, 2.0},
+         {true, false},
+         with({"style dash", "move 256,212", "line 256,212", "line 256,112", "line 256,112", "line 256,12"},
+              {"style solid", "ellipse 352,158 361,167"})},
+        // Storey 1 not judged: the limit stands over storey 2 alone.
+        {{nan, 2.0}, {false, false}, with({"style dash", "move 256,112", "line 256,112", "line 256,12"}, {})},
+        {{nan, nan}, {false, false}, with({}, {})},
+    };
+    for (const Case& c : cases) {
+        RecordingCanvas canvas(400, 252);
+        DrawDriftProfileChart(canvas, {0, 0, 400, 252}, {{3.0, 1.0}, c.limits, c.failing},
+                              {"Drift ratio", "Storey", {}, '.'});
+        EXPECT_EQ(ClippedMarks(canvas), c.expected);
+        EXPECT_EQ(canvas.Calls("vtext"), (std::vector<std::string>{"vtext 14,112 middle 12 Storey"}));
+    }
+    // A limit beyond every ratio sets the reach: 4 reaches 4.4 over 330 pixels, 75 pixels a unit.
+    RecordingCanvas canvas(400, 252);
+    DrawDriftProfileChart(canvas, {0, 0, 400, 252}, {{3.0, 1.0}, {4.0, 4.0}, {false, false}},
+                          {"Drift ratio", "Storey", {}, '.'});
+    const std::vector<std::string> marks = ClippedMarks(canvas);
+    ASSERT_GE(marks.size(), 10u);
+    EXPECT_EQ(marks[1], "move 356,212");
+    EXPECT_EQ(marks[5], "line 356,12");
+    EXPECT_EQ(marks[9], "line 281,212");
+}
+
+TEST(DesignChartTest, ShearsOfBothMethodsAreStepsOverTheHeight) {
+    RecordingCanvas canvas(400, 252);
+    DrawShearComparisonChart(canvas, {0, 0, 400, 252}, {{3.0, 1.0}, {2.0, 1.5}},
+                             {"Storey shear (kN)", "Storey", {}, '.'});
+    EXPECT_EQ(ClippedMarks(canvas),
+              (std::vector<std::string>{"style solid", "move 56,212", "line 56,212", "line 356,212",
+                                        "line 356,112", "line 156,112", "line 156,12", "line 56,12",
+                                        "style dash", "move 56,212", "line 56,212", "line 256,212",
+                                        "line 256,112", "line 206,112", "line 206,12", "line 56,12"}));
+    EXPECT_NE(std::find(canvas.calls.begin(), canvas.calls.end(), "text 221,246 middle 12 Storey shear (kN)"),
+              canvas.calls.end());
+}
+
+TEST(DesignChartTest, SvgDrawsWhatTheRecordingCanvasRecords) {
+    const DriftProfile drifts{
+        {0.0012, 0.0018, 0.0009}, {1.0 / 550, 1.0 / 550, 1.0 / 550}, {false, true, false}};
+    const ChartTexts driftTexts{"Drift ratio", "Storey", {"Drift ratio", "Allowed", "Exceeds it"}, ','};
+    RecordingCanvas drift(640, 360);
+    DrawDriftProfileChart(drift, {0, 0, 640, 360}, drifts, driftTexts);
+    const std::string driftSvg = DriftProfileChartSvg(drifts, driftTexts, 640, 360);
+    EXPECT_EQ(SvgTexts(driftSvg), RecordedTexts(drift));
+    EXPECT_EQ(Count(driftSvg, "\n<line "), DrawnLines(drift));
+    EXPECT_EQ(Count(driftSvg, "\n<ellipse "), drift.Calls("ellipse").size());
+    // The failing storey's dot and the legend's.
+    EXPECT_EQ(drift.Calls("ellipse").size(), 2u);
+
+    const ShearComparison shears{{812.5, 700.25, 402.0}, {790.0, 650.5, 420.0}};
+    const ChartTexts shearTexts{"Storey shear (kN)", "Storey", {"ELF", "RSA"}, ','};
+    RecordingCanvas shear(640, 360);
+    DrawShearComparisonChart(shear, {0, 0, 640, 360}, shears, shearTexts);
+    const std::string shearSvg = ShearComparisonChartSvg(shears, shearTexts, 640, 360);
+    EXPECT_EQ(SvgTexts(shearSvg), RecordedTexts(shear));
+    EXPECT_EQ(Count(shearSvg, "\n<line "), DrawnLines(shear));
+    EXPECT_NE(shearSvg.find(R"(width="640" height="360")"), std::string::npos);
 }
 
 } // namespace

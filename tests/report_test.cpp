@@ -68,6 +68,23 @@ const ExampleReport& Example() {
     return example;
 }
 
+// The example's building analysed for its modes and their properties, and the design case where given.
+AnalysisResult ExampleModal(const DesignRequest* design = nullptr) {
+    AnalysisRequest request;
+    request.Modal = true;
+    request.Design = design;
+    return Analyze(Example().result.Model(), request);
+}
+
+// The example's report input for a result without a spectrum or a history.
+ReportInput InputFor(const AnalysisResult& result) {
+    ReportInput input = Example().Input();
+    input.result = &result;
+    input.spectrum = nullptr;
+    input.history.reset();
+    return input;
+}
+
 // --- What the text holds ---
 
 class ReportTextTest : public ReportFiles {};
@@ -216,7 +233,11 @@ TEST(ReportSpectrumCurveTest, SpansThePeriodsAndCarriesTheScale) {
 // The example record's peaks as docs/analyses.md gives them for the built-in example ("The example record
 // on the built-in example"); storey heights change neither.
 TEST_F(ReportTextTest, ExampleHoldsTheResponseHistory) {
-    const std::string text = Text(Write(ReportPdf(Example().Input())));
+    // The section alone: the design check before it quotes 5.1.2's conditions for the base shear method.
+    const std::string report = Text(Write(ReportPdf(Example().Input())));
+    const std::size_t section = report.find("\nResponse history\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string text = report.substr(section);
     for (const char* words : {"Response history", "artificial.at2", "Nigam and Jennings, 1969",
                               "ζ = 0.05 in every mode", "9072.92", "7.0500000", "0.086011", "7.1400000",
                               "Peak 9072.92 kN at 7.05 s", "Peak 0.086011 m at 7.14 s",
@@ -231,14 +252,8 @@ TEST_F(ReportTextTest, ExampleHoldsTheResponseHistory) {
 }
 
 TEST_F(ReportTextTest, HistorySectionOnlyWhenTheAnalysisRan) {
-    const Building building = Example().result.Model();
-    AnalysisRequest request;
-    request.Modal = true;
-    const AnalysisResult result = Analyze(building, request);
-    ReportInput input = Example().Input();
-    input.result = &result;
-    input.spectrum = nullptr;
-    input.history.reset();
+    const AnalysisResult result = ExampleModal();
+    const ReportInput input = InputFor(result);
     const std::string text = Text(Write(ReportPdf(input)));
     for (const char* words : {"Response history", "artificial.at2", "Time t (s)"})
         EXPECT_EQ(text.find(words), std::string::npos) << words;
@@ -434,6 +449,91 @@ TEST_F(ReportLayoutTest, WideTableSplitsIntoGroupsThatRepeatTheKeyColumn) {
     EXPECT_GT(keys, 1) << text;
     for (int c : {1, 15, 30})
         EXPECT_NE(text.find("Column " + std::to_string(c)), std::string::npos) << c;
+}
+
+// --- The design check ---
+
+// pdftotext breaks wrapped lines and table cells with newlines; texts are compared with single spaces.
+std::string Spaced(const std::string& text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
+// The text with each table row on a line (pdftotext -layout), spaced.
+std::string SpacedRows(const fs::path& pdf) {
+    const Ran ran = RunTool(std::string(PDFTOTEXT) + " -layout " + Quoted(pdf) + " -");
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    return Spaced(ran.out);
+}
+
+// The example's case, GB 50011 intensity 8: docs/analyses.md gives the built-in example with 3 m storeys
+// at intensity 7 (alpha_max 0.08); every force and drift is proportional to alpha_max, so intensity 8
+// (0.16) doubles them: F_Ek 2 x 1513.71 kN, the spectrum analysis 2 x 1563.84 kN, storey 2's drift
+// 2 x 1.882 mm over 3 m against 1/550.
+TEST_F(ReportTextTest, ExampleHoldsTheDesignCheck) {
+    const ExampleReport& ex = Example();
+    const DesignCheckResult& r = *ex.result.Design();
+    EXPECT_NEAR(r.ElfBaseShear, 2 * 1513.71, 0.011);
+    EXPECT_NEAR(r.RsaBaseShearUnscaled, 2 * 1563.84, 0.011);
+    EXPECT_NEAR(r.Storeys[1].DriftRatio, 2 * 1.882e-3 / 3.0, 0.0005e-3 * 2 / 3.0);
+    EXPECT_NEAR(r.Storeys[1].DriftLimit, 1.0 / 550, 1e-15);
+    EXPECT_TRUE(r.Ok());
+
+    const fs::path pdf = Write(ReportPdf(ex.Input()));
+    const std::string text = Text(pdf);
+    const std::string spaced = Spaced(text);
+    const std::string rows = SpacedRows(pdf);
+    for (const char* words :
+         {"Design check",
+          "GB 50011-2010 for the case gb50011-2010:intensity=8,level=frequent,group=1,site=II,",
+          "Lateral-force method (GB 50011-2010, 5.2.1)", "Storey drift (GB 50011-2010, 5.5.1, Table 5.5.1)",
+          "Minimum storey shear (GB 50011-2010, 5.2.5, Table 5.2.5)",
+          "Stability (JGJ 3-2010, 5.4.1 and 5.4.4)", "ΣG / (D h)", "Drift ratio Δ / h", "Storey shear (kN)",
+          "Lateral-force method", "Spectrum analysis, scaled", "Every check passes."})
+        EXPECT_NE(spaced.find(words), std::string::npos) << words;
+    // The base shears, and each storey's drift ratio with the allowed ratio and its verdict.
+    EXPECT_NE(spaced.find("base shear V = " + FormatFixed(r.ElfBaseShear, 2, '.') + " kN"),
+              std::string::npos);
+    EXPECT_NE(spaced.find("Base shear before scaling " + FormatFixed(r.RsaBaseShearUnscaled, 2, '.') + " kN"),
+              std::string::npos);
+    for (const DesignStorey& d : r.Storeys) {
+        const std::string row =
+            FormatFixed(d.DriftRatio, 6, '.') + " " + FormatFixed(d.DriftLimit, 6, '.') + " passes";
+        EXPECT_NE(rows.find(row), std::string::npos) << row;
+    }
+    for (const std::string& note : r.Notes)
+        EXPECT_NE(spaced.find(Spaced(note)), std::string::npos) << note;
+    EXPECT_EQ(text.find("FAILS"), std::string::npos);
+}
+
+// Under the rc-wall limit of 1/1000 the example's largest drift ratios fail: the rows say so in words and
+// the verdict quotes every failed clause as the check gives it.
+TEST_F(ReportTextTest, FailingChecksAreNamedInWords) {
+    DesignRequest design;
+    design.Case = ParseDesignCase("gb50011-2010:intensity=8,site=II,structure=rc-wall");
+    const AnalysisResult result = ExampleModal(&design);
+    const DesignCheckResult& r = *result.Design();
+    ASSERT_FALSE(r.Ok());
+    const fs::path pdf = Write(ReportPdf(InputFor(result)));
+    const std::string spaced = Spaced(Text(pdf));
+    const std::string rows = SpacedRows(pdf);
+    int failing = 0;
+    for (const DesignStorey& d : r.Storeys) {
+        failing += d.DriftOk ? 0 : 1;
+        const std::string row =
+            FormatFixed(d.DriftRatio, 6, '.') + " 0.001000 " + (d.DriftOk ? "passes" : "FAILS");
+        EXPECT_NE(rows.find(row), std::string::npos) << row;
+    }
+    EXPECT_GT(failing, 0);
+    EXPECT_EQ(static_cast<int>(r.Failed.size()), failing);
+    EXPECT_NE(spaced.find("The building fails " + std::to_string(failing) + " check"), std::string::npos);
+    for (const std::string& failed : r.Failed)
+        EXPECT_NE(spaced.find("FAILS " + Spaced(failed) + "."), std::string::npos) << failed;
+    EXPECT_EQ(spaced.find("Every check passes."), std::string::npos);
+}
+
+TEST_F(ReportTextTest, DesignSectionOnlyWhenTheAnalysisRan) {
+    const AnalysisResult result = ExampleModal();
+    const ReportInput input = InputFor(result);
+    const std::string text = Text(Write(ReportPdf(input)));
+    for (const char* words : {"Design check", "5.5.1", "Drift ratio Δ / h", "Every check passes."})
+        EXPECT_EQ(text.find(words), std::string::npos) << words;
 }
 
 // --- The example of the docs ---
