@@ -41,6 +41,8 @@ public:
     void SetAllHeights();
 
     const std::optional<DesignCheckResult>& Shown() const { return shown_; }
+    // The case of the check on show; nullptr while none is.
+    const DesignRequest* Applied() const { return shown_ && applied_ ? &*applied_ : nullptr; }
 
     // The storeys: height, weight, gravity load. A weight or load left to its default shows it in grey.
     QTableWidget* Storeys = nullptr;

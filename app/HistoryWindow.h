@@ -59,6 +59,17 @@ public:
     void SavePeaksCsv();
 
     const std::optional<HistoryResult>& Shown() const { return shown_; }
+    // The record file, how it is read and the damping of the response on show; nullopt while none is.
+    struct Applied {
+        std::string path;
+        RecordOptions options;
+        HistoryDamping damping;
+    };
+    std::optional<Applied> AppliedRecord() const {
+        if (!shown_ || !applied_)
+            return std::nullopt;
+        return Applied{applied_->path, applied_->options, applied_->damping};
+    }
 
     QLineEdit* RecordPath = nullptr;
     QPushButton* BrowseButton = nullptr;

@@ -2,10 +2,13 @@
 // analysis windows show, through the report library the batch tool uses too.
 #include "Unit1.h"
 
+#include "DesignWindow.h"
+#include "HistoryWindow.h"
 #include "ModalWindow.h"
 #include "SpectrumWindow.h"
 #include "UiSeam.h"
 #include "analysis/Units.h"
+#include "files/GroundMotionFile.h"
 #include "files/ResultFile.h"
 #include "numeric/Error.h"
 #include "report/Report.h"
@@ -50,6 +53,18 @@ void TForm1::N16Click() {
     const SpectrumRequest* spectrum =
         spectrumWindow_ && spectrumWindow_->Shown() ? spectrumWindow_->Applied() : nullptr;
     request.Spectrum = spectrum;
+    request.Design = designWindow_ ? designWindow_->Applied() : nullptr;
+    // The record is read again, as the window read it, with the series the report draws.
+    const std::optional<HistoryWindow::Applied> record =
+        historyWindow_ ? historyWindow_->AppliedRecord() : std::nullopt;
+    HistoryRequest history;
+    if (record) {
+        history.Records.push_back(
+            ReadGroundMotion(record->path, record->options, session_.Results()->Model().Units()));
+        history.Damping = record->damping;
+        history.Series = ReportSeries(history.Records);
+        request.History = &history;
+    }
     const AnalysisResult result = Analyze(*session_.Results(), request);
 
     ReportInput input;
@@ -64,6 +79,8 @@ void TForm1::N16Click() {
     input.version = MODESHAPE_VERSION;
     input.units = UnitLookupFor(result.Model().Units());
     input.decimalSeparator = separator_;
+    if (record)
+        input.history = ReportHistory{record->damping, {record->options}};
     input.paper = dialog.selectedNameFilter() == kLetterFilter ? PaperSize::Letter : PaperSize::A4;
     SaveReport(path->toStdString(), input);
 }

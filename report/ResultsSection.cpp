@@ -80,7 +80,10 @@ void ModalPropertiesPart(ReportDocument& document, const ReportInput& input, con
 
 void ResultsSection(ReportDocument& document, const ReportInput& input) {
     const AnalysisResult& r = *input.result;
-    const ModalProperties mp = r.Modal() ? *r.Modal() : ComputeModalProperties(r.Modes());
+    // Through the one analysis call, on the result's own modes, when it was not asked for.
+    AnalysisRequest modal;
+    modal.Modal = true;
+    const ModalProperties mp = r.Modal() ? *r.Modal() : *Analyze(r, modal).Modal();
     document.Add(Heading{"Results"});
     document.Add(Heading{"Periods and frequencies", 2});
     document.Add(Paragraph{

@@ -1,6 +1,7 @@
 // The Design Check window, run offscreen beside the main window: the storeys it adds to the building of
 // every Calc, the case by code, and the check's figures as the core gives them.
 #include "AppFixture.h"
+#include "RunTool.h"
 #include "files_support.h"
 
 #include "analysis/Tables.h"
@@ -284,6 +285,22 @@ TEST_F(AppDesignTest, AFieldThatIsNotANumberIsReportedAndChangesNothing) {
     EXPECT_TRUE(errors.front().startsWith("Storey 3 height: ")) << errors.front().toStdString();
     EXPECT_EQ(TableCsv(DesignStoreyTable(*w.Shown())), before);
     EXPECT_EQ(form->Study().StoreyData().at(2).Height, std::optional<Real>(3.0));
+}
+
+TEST_F(AppDesignTest, TheSavedReportHoldsTheCheckOnShow) {
+    Open();
+    DesignWindow& w = OpenDesign();
+    ApplyCase(w, 1, {});
+    ASSERT_TRUE(w.Shown());
+    const std::string path = folder / "design.pdf";
+    answers.push_back(QString::fromStdString(path));
+    form->N16->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const Ran ran = RunTool(std::string(PDFTOTEXT) + " '" + path + "' -");
+    ASSERT_EQ(ran.status, 0) << ran.out;
+    EXPECT_NE(ran.out.find("Design check"), std::string::npos);
+    EXPECT_NE(ran.out.find("gb50011-2010:intensity=7"), std::string::npos);
+    EXPECT_NE(ran.out.find("1513.71"), std::string::npos); // F_Ek of the check on show
 }
 
 } // namespace
