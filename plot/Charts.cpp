@@ -138,8 +138,12 @@ ChartFrame ShearFrame(ChartRect rect, const std::vector<double>& shears, const C
 
 void DrawShearChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& shears,
                     const ChartTexts& texts) {
-    const ChartFrame frame = ShearFrame(rect, shears, texts);
-    std::vector<ChartPoint> steps = HorizontalSteps(shears);
+    DrawTintedSteps(canvas, ShearFrame(rect, shears, texts), shears, kBarPen, texts);
+}
+
+void DrawTintedSteps(TextCanvas& canvas, const ChartFrame& frame, const std::vector<double>& values,
+                     const ChartPen& pen, const ChartTexts& texts) {
+    std::vector<ChartPoint> steps = HorizontalSteps(values);
     // The tint under the grid, as if it were translucent; the outline over it.
     DrawChartFrame(canvas, frame, texts.decimalSeparator, [&] {
         ClipToArea(canvas, frame);
@@ -148,7 +152,7 @@ void DrawShearChart(TextCanvas& canvas, ChartRect rect, const std::vector<double
     });
     ClipToArea(canvas, frame);
     steps.push_back(steps.front());
-    DrawPolyline(canvas, frame, steps, kBarPen);
+    DrawPolyline(canvas, frame, steps, pen);
     canvas.ClearClip();
     DrawLabelledLegend(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts.legend);
 }

@@ -67,6 +67,10 @@ ChartFrame ShearFrame(ChartRect rect, const std::vector<double>& shears, const C
 // Clears the canvas's clip.
 void DrawShearChart(TextCanvas& canvas, ChartRect rect, const std::vector<double>& shears,
                     const ChartTexts& texts);
+// Values held over each storey as tinted steps in a frame drawn here, outlined with `pen`; the legend
+// names the tint with the first of texts.legend.
+void DrawTintedSteps(TextCanvas& canvas, const ChartFrame& frame, const std::vector<double>& values,
+                     const ChartPen& pen, const ChartTexts& texts);
 
 // The charts alone as SVG documents of `width` x `height` pixels.
 std::string MassRatioChartSvg(const MassRatios& data, const ChartTexts& texts, int width, int height);

@@ -88,18 +88,8 @@ void DrawEnvelopeChart(TextCanvas& canvas, ChartRect rect, const std::vector<dou
     const std::vector<double> magnitudes = Magnitudes(values);
     const ChartFrame frame = EnvelopeFrame(rect, magnitudes, texts);
     if (shape == EnvelopeShape::Storeys) {
-        std::vector<ChartPoint> steps = HorizontalSteps(magnitudes);
-        // The tint under the grid, the outline over it, as the storey-shear diagram has them.
-        DrawChartFrame(canvas, frame, texts.decimalSeparator, [&] {
-            ClipToArea(canvas, frame);
-            DrawArea(canvas, frame, steps, {kChartTint}, kChartTint);
-            canvas.ClearClip();
-        });
-        ClipToArea(canvas, frame);
-        steps.push_back(steps.front());
-        DrawPolyline(canvas, frame, steps, kEnvelopePen);
-        canvas.ClearClip();
-        DrawLabelledLegend(canvas, frame, {{LegendEntry::Swatch::Bar, {kChartTint}, {}}}, texts.legend);
+        // As the storey-shear diagram has them.
+        DrawTintedSteps(canvas, frame, magnitudes, kEnvelopePen, texts);
         return;
     }
     DrawChartFrame(canvas, frame, texts.decimalSeparator);
