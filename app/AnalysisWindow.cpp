@@ -21,7 +21,6 @@ namespace modeshape {
 
 const char* const kNoCurrentResults = "No current results: the last Calc did not complete.";
 
-
 AnalysisWindow::AnalysisWindow(TForm1& form, const char* name, const QString& title,
                                const char* csvDialogName, const QString& csvTitle)
     : QWidget(&form, Qt::Window), form_(form), csvDialogName_(csvDialogName), csvTitle_(csvTitle) {

@@ -51,9 +51,8 @@ void Session::SetBuildingData(std::optional<BuildingFile> data) {
 }
 
 bool Session::HasStoreyData() const {
-    return std::any_of(storeyData_.begin(), storeyData_.end(), [](const StoreyLoads& s) {
-        return s.Height || s.Weight || s.GravityLoad;
-    });
+    return std::any_of(storeyData_.begin(), storeyData_.end(),
+                       [](const StoreyLoads& s) { return s.Height || s.Weight || s.GravityLoad; });
 }
 
 void Session::BeginCalculation() {
