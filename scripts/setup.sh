@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblapacke-dev liblapack-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth x11-utils x11-apps
+  xvfb xauth x11-utils x11-apps dbus at-spi2-core libglib2.0-bin
   fonts-liberation fonts-wqy-microhei
   desktop-file-utils appstream dpkg-dev file
   python3-scipy python3-numpy
