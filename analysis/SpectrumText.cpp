@@ -154,6 +154,10 @@ const CodeDescription* CodeOf(const SpectrumChoice& choice) {
 }
 
 SpectrumChoice CodeChoice(const CodeDescription& code, std::span<const Real> values) {
+    // Each code's parameters are read by position: another count would read past the values.
+    if (values.size() != TextParameterCount(code))
+        throw Error(std::string(code.Name) + " takes " + std::to_string(TextParameterCount(code)) +
+                    " parameters, not " + std::to_string(values.size()));
     const auto make = [values](auto p) -> SpectrumChoice {
         SetTextValues(p, values);
         return p;

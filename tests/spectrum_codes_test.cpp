@@ -27,7 +27,9 @@ std::vector<Real> ValidValues(const CodeDescription& code) {
         return {0.08, 0.35, 0.05};
     if (&code == &kAsce7)
         return {1.0, kTiny, 8.0};
-    return {1, 1, 0.25, 5.0}; // EN 1998-1, type 1 on ground B
+    if (&code == &kEc8Design)
+        return {1, 1, 0.25, 3.0, 0.2}; // the design spectrum, type 1 on ground B, q = 3
+    return {1, 1, 0.25, 5.0};          // EN 1998-1, type 1 on ground B
 }
 
 constexpr const char* kAccepted = "(no error)";
