@@ -2,26 +2,26 @@
 
 namespace modeshape {
 
-void DriftRatioChart::SetRatios(DriftRatios ratios) {
+void DriftRatioChart::SetRatios(DriftProfile ratios) {
     data_ = std::move(ratios);
     SetHasData(tr("Drift ratio"), tr("Storey"));
 }
 
-ChartFrame DriftRatioChart::Frame() const { return DriftRatioFrame(Bounds(), data_, Texts()); }
+ChartFrame DriftRatioChart::Frame() const { return DriftProfileFrame(Bounds(), data_, Texts()); }
 
 void DriftRatioChart::Draw(TextCanvas& canvas) const {
-    DrawDriftRatioChart(canvas, Bounds(), data_, Texts());
+    DrawDriftProfileChart(canvas, Bounds(), data_, Texts());
 }
 
-void DesignShearChart::SetShears(DesignShears shears) {
+void DesignShearChart::SetShears(ShearComparison shears) {
     data_ = std::move(shears);
     SetHasData(tr("Storey shear"), tr("Storey"));
 }
 
-ChartFrame DesignShearChart::Frame() const { return DesignShearFrame(Bounds(), data_, Texts()); }
+ChartFrame DesignShearChart::Frame() const { return ShearComparisonFrame(Bounds(), data_, Texts()); }
 
 void DesignShearChart::Draw(TextCanvas& canvas) const {
-    DrawDesignShearChart(canvas, Bounds(), data_, Texts());
+    DrawShearComparisonChart(canvas, Bounds(), data_, Texts());
 }
 
 } // namespace modeshape

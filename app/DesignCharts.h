@@ -1,10 +1,10 @@
 // The Design Check window's charts as widgets: the drift ratios over the height against their limits, and
 // the storey shears of the lateral-force method against the scaled spectrum analysis's. The drawing is
-// plot/DesignCharts'.
+// plot/DesignReportCharts', the same as the report's.
 #pragma once
 
 #include "Charts.h"
-#include "plot/DesignCharts.h"
+#include "plot/DesignReportCharts.h"
 
 namespace modeshape {
 
@@ -12,28 +12,28 @@ class DriftRatioChart : public Chart {
     Q_OBJECT
 public:
     explicit DriftRatioChart(QWidget* parent) : Chart(parent) {}
-    void SetRatios(DriftRatios ratios);
+    void SetRatios(DriftProfile ratios);
 
 protected:
     ChartFrame Frame() const override;
     void Draw(TextCanvas& canvas) const override;
 
 private:
-    DriftRatios data_;
+    DriftProfile data_;
 };
 
 class DesignShearChart : public Chart {
     Q_OBJECT
 public:
     explicit DesignShearChart(QWidget* parent) : Chart(parent) {}
-    void SetShears(DesignShears shears);
+    void SetShears(ShearComparison shears);
 
 protected:
     ChartFrame Frame() const override;
     void Draw(TextCanvas& canvas) const override;
 
 private:
-    DesignShears data_;
+    ShearComparison data_;
 };
 
 } // namespace modeshape

@@ -394,11 +394,12 @@ void DesignWindow::ShowResult(const DesignCheckResult& r) {
 
     FitVerdict(1 + r.Failed.size());
 
-    DriftRatios drifts;
-    DesignShears shears;
+    DriftProfile drifts;
+    ShearComparison shears;
     for (const DesignStorey& d : r.Storeys) {
         drifts.ratios.push_back(d.DriftRatio);
         drifts.limits.push_back(d.DriftLimit);
+        drifts.failing.push_back(!d.DriftOk);
         shears.elf.push_back(d.ElfShear);
         shears.rsa.push_back(d.RsaShear);
     }
