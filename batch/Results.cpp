@@ -76,12 +76,16 @@ ordered_json ColumnJson(const Table& table, std::string_view key) {
 }
 
 ordered_json ResultJson(const AnalysisResult& results) {
-    ordered_json json;
-    // Only where not the default, so that the results of every earlier model stay as they were.
-    if (const UnitSystem units = results.Model().Units(); units != UnitSystem::TonneKilonewtonMetre)
-        json["units"] = UnitSystemName(units);
-    json.update(ResultJson(results.Rotations(), *results.Modal(),
-                           results.Response() ? &*results.Response() : nullptr));
+    ordered_json json = ResultJson(results.Rotations(), *results.Modal(),
+                                   results.Response() ? &*results.Response() : nullptr);
+    // Only where not the default, so that the results of every earlier model stay as they were; first,
+    // with the rest after it (a copy of the tree only for such models, not on every model's way).
+    if (const UnitSystem units = results.Model().Units(); units != UnitSystem::TonneKilonewtonMetre) {
+        ordered_json withUnits;
+        withUnits["units"] = UnitSystemName(units);
+        withUnits.update(json);
+        json = std::move(withUnits);
+    }
     if (results.Design())
         json["design"] = batch::DataJson(DesignMembers(*results.Design()));
     if (!results.History().empty())
