@@ -4,6 +4,7 @@
 #include "numeric/Error.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -132,11 +133,24 @@ TEST_F(AppClipboardTest, StoreyLabelsStayBesideTheirRowsAfterAPasteThatAddsStore
     QHeaderView* labels = grid->verticalHeader();
     for (int row = 0; row < grid->rowCount(); ++row)
         EXPECT_EQ(labels->sectionViewportPosition(row), grid->rowViewportPosition(row)) << "row " << row + 1;
-    const QImage screen = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    for (QWidget* part : {grid->viewport(), labels->viewport()}) {
-        const QRect where(part->mapTo(&f, QPoint(0, 0)), part->size());
-        EXPECT_EQ(screen.copy(where), part->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // The window system shows the repaints some time after they are asked for, later on a loaded machine:
+    // the screen is read until it shows a fresh paint, for up to ten seconds. A label column left stale
+    // (the fault) never does.
+    const auto onScreen = [&](QWidget* part) {
+        const QImage screen =
+            f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return screen.copy(QRect(part->mapTo(&f, QPoint(0, 0)), part->size()));
+    };
+    const auto fresh = [](QWidget* part) {
+        return part->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(50)) {
+        if (onScreen(grid->viewport()) == fresh(grid->viewport()) &&
+            onScreen(labels->viewport()) == fresh(labels->viewport()))
+            break;
     }
+    for (QWidget* part : {grid->viewport(), labels->viewport()})
+        EXPECT_EQ(onScreen(part), fresh(part));
     EXPECT_EQ(Cell(grid, 1, 13), "500");
     EXPECT_EQ(Cell(grid, 1, 14), "450");
 }
