@@ -39,7 +39,8 @@ struct AnalysisAccess {
             for (const GroundMotion& record : request.History->Records)
                 result.history_.push_back(
                     ComputeResponseHistory(result.state_, *result.modal_, result.building_, record,
-                                           request.History->Damping, request.History->Series));
+                                           request.History->Damping, request.History->Series,
+                                           request.History->Threads));
         }
         if (request.Design)
             result.design_ = CheckDesign(result.building_, result.state_, *result.modal_, *request.Design);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -118,24 +120,28 @@ __attribute__((target_clones("avx2", "default"))) void Superpose(const Real* q, 
     }
 }
 
-// A block's modal displacements and absolute accelerations (rows of n modes) and its storey responses,
-// values[q][row * n + i].
+// A block's modal displacements and absolute accelerations (rows of n modes) and, where they are not
+// written straight into the kept series, its storey responses, values[q][row * n + i].
 struct Block {
     std::array<Real, kBlock * MaxStoreys> modal{}, modalAcceleration{};
     std::array<std::array<Real, kBlock * MaxStoreys>, kHistoryQuantities> values{};
 };
 
+// Where a block's storey responses go: each quantity's rows of n storeys.
+using Rows = std::array<Real*, kHistoryQuantities>;
+
 // The storey responses of the block's first `rows` samples from the displacements: drifts by
 // differences, shears from them, and with heights (else null) drift ratios and moments summed from the
 // top for all the samples together, so that the additions do not wait on each other. What a loop writes
 // it does not read back, which would stall on the stores.
-__attribute__((target_clones("avx2", "default"))) void
-StoreyResponses(Block& block, std::size_t rows, std::size_t n, const Real* stiffness, const Real* height) {
-    const Real* const disp = block.values[Index(HistoryQuantity::Displacement)].data();
-    Real* const drift = block.values[Index(HistoryQuantity::Drift)].data();
-    Real* const ratio = block.values[Index(HistoryQuantity::DriftRatio)].data();
-    Real* const shear = block.values[Index(HistoryQuantity::Shear)].data();
-    Real* const moment = block.values[Index(HistoryQuantity::Moment)].data();
+__attribute__((target_clones("avx2", "default"))) void StoreyResponses(const Rows& values, std::size_t rows,
+                                                                       std::size_t n, const Real* stiffness,
+                                                                       const Real* height) {
+    const Real* const disp = values[Index(HistoryQuantity::Displacement)];
+    Real* const drift = values[Index(HistoryQuantity::Drift)];
+    Real* const ratio = values[Index(HistoryQuantity::DriftRatio)];
+    Real* const shear = values[Index(HistoryQuantity::Shear)];
+    Real* const moment = values[Index(HistoryQuantity::Moment)];
     for (std::size_t r = 0; r < rows; ++r) {
         const Real* u = disp + r * n;
         Real* d = drift + r * n;
@@ -193,12 +199,139 @@ TrackBlock(PeakTrack& track, const Real* values, std::size_t rows, std::size_t s
     }
 }
 
+// What every span of samples reads: the building's modal parts, the record and where the series go.
+struct Superposition {
+    std::size_t n = 0;
+    std::size_t width = 0;        // of a row of gamma
+    std::vector<Real> gamma;      // gamma[j * width + i]: Gamma_j phi_ij, zeros past the storeys
+    StoreyReals stiffness{};      // storey 1 first
+    const Real* height = nullptr; // storey 1's, or null where the building has no heights
+    std::array<bool, kHistoryQuantities> present{};
+    const std::vector<Real>* ground = nullptr;
+    HistorySeries* series = nullptr; // null where none is kept
+    std::size_t every = 1;
+};
+
+// A span's peaks: of each quantity per storey, and of the ground acceleration.
+struct SpanPeaks {
+    std::array<PeakTrack, kHistoryQuantities> tracks{};
+    HistoryPeak ground;
+};
+
+// The modes stepped through the block of `rows` samples from `first`, from the sample before it (at rest
+// at the first sample, whose row is left as it is).
+void StepBlock(OscillatorSet& modes, const std::vector<Real>& ground, std::size_t first, std::size_t rows,
+               Block& block) {
+    const std::size_t from = first == 0 ? 0 : first - 1;
+    const std::size_t row = first == 0 ? 1 : 0;
+    std::array<Real, kBlock + 1> load{};
+    for (std::size_t k = from; k < first + rows; ++k)
+        load[k - from] = -ground[k];
+    modes.Run(std::span(load.data(), first + rows - from), &block.modal[row * modes.Size()],
+              &block.modalAcceleration[row * modes.Size()]);
+}
+
+// The samples [begin, end) of the record, begin a multiple of kBlock, `modes` in their state at the sample
+// before begin. Allocates nothing and throws nothing, so that it can run on a thread of its own; what it
+// writes of the series is its own samples' rows.
+void RunSpan(const Superposition& c, OscillatorSet& modes, std::size_t begin, std::size_t end, Block& block,
+             SpanPeaks& peaks) noexcept {
+    const std::size_t n = c.n;
+    const std::vector<Real>& ground = *c.ground;
+    for (std::size_t first = begin; first < end; first += kBlock) {
+        const std::size_t rows = std::min(kBlock, end - first);
+        // With all modes, sum Gamma_j phi_j = 1, so the absolute acceleration is the sum of the modes'
+        // -(2 zeta omega q' + omega^2 q): the ground term cancels exactly, not in round-off.
+        StepBlock(modes, ground, first, rows, block);
+        // The last block's rows past the record are sums of zeros, never read.
+        std::fill(&block.modal[rows * n], block.modal.data() + kBlock * n, 0.0);
+        std::fill(&block.modalAcceleration[rows * n], block.modalAcceleration.data() + kBlock * n, 0.0);
+        // With every sample kept, a whole block's rows are the series' own, written where they stay.
+        const bool direct = c.series != nullptr && c.every == 1 && rows == kBlock;
+        Rows values{};
+        for (std::size_t q = 0; q < values.size(); ++q)
+            values[q] =
+                direct && c.present[q] ? c.series->Values[q].data() + first * n : block.values[q].data();
+        Superpose(block.modal.data(), block.modalAcceleration.data(), c.gamma.data(), n, c.width,
+                  values[Index(HistoryQuantity::Displacement)], values[Index(HistoryQuantity::Acceleration)]);
+        StoreyResponses(values, rows, n, c.stiffness.data(), c.height);
+
+        for (std::size_t r = 0; r < rows; ++r)
+            Track(peaks.ground, ground[first + r], static_cast<Real>(first + r)); // in samples till the end
+        for (std::size_t q = 0; q < values.size(); ++q)
+            if (c.present[q])
+                TrackBlock(peaks.tracks[q], values[q], rows, n, first);
+
+        if (c.series != nullptr && !direct)
+            for (std::size_t r = (c.every - first % c.every) % c.every; r < rows; r += c.every)
+                for (std::size_t q = 0; q < values.size(); ++q)
+                    if (c.present[q])
+                        std::copy_n(&values[q][r * n], n,
+                                    c.series->Values[q].data() + (first + r) / c.every * n);
+    }
+}
+
+// A later span's peaks into the earlier spans': a strictly larger magnitude replaces, so the first sample
+// that reaches a peak keeps it, as taking the samples in one run would.
+void Merge(SpanPeaks& into, const SpanPeaks& later, std::size_t storeys) {
+    if (std::abs(later.ground.Value) > std::abs(into.ground.Value))
+        into.ground = later.ground;
+    for (std::size_t q = 0; q < into.tracks.size(); ++q)
+        for (std::size_t i = 0; i < storeys; ++i)
+            if (later.tracks[q].Magnitude[i] > into.tracks[q].Magnitude[i]) {
+                into.tracks[q].Magnitude[i] = later.tracks[q].Magnitude[i];
+                into.tracks[q].Signed[i] = later.tracks[q].Signed[i];
+                into.tracks[q].At[i] = later.tracks[q].At[i];
+            }
+}
+
+// A span is worth a thread from this many blocks (2,048 samples) on: starting a thread costs about as
+// much as a few blocks of a tall building.
+constexpr std::size_t kSpanBlocks = 64;
+
+// The samples of the record spread over as many as `threads` spans, each on a thread but the last, which
+// the calling thread takes once it has stepped the modes to its start; the spans' peaks merged in order.
+SpanPeaks RunSpans(const Superposition& c, const OscillatorSet& atRest, std::size_t threads) {
+    const std::size_t count = c.ground->size();
+    const std::size_t blocks = (count + kBlock - 1) / kBlock;
+    const std::size_t spans =
+        std::clamp(blocks / kSpanBlocks, std::size_t{1}, std::max(threads, std::size_t{1}));
+    std::vector<OscillatorSet> states(spans, atRest);
+    std::vector<std::unique_ptr<Block>> scratch;
+    for (std::size_t k = 0; k < spans; ++k)
+        scratch.push_back(std::make_unique<Block>()); // zeros: sample 0's row, at rest
+    std::vector<SpanPeaks> peaks(spans);
+    const auto begin = [&](std::size_t k) { return std::min(count, k * blocks / spans * kBlock); };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(spans);
+        OscillatorSet walker = atRest;
+        for (std::size_t k = 0; k + 1 < spans; ++k) {
+            states[k] = walker;
+            try {
+                workers.emplace_back(
+                    [&, k] { RunSpan(c, states[k], begin(k), begin(k + 1), *scratch[k], peaks[k]); });
+            } catch (const std::system_error&) {
+                RunSpan(c, states[k], begin(k), begin(k + 1), *scratch[k], peaks[k]); // no thread to be had
+            }
+            // The last span's scratch is free until the walk ends.
+            for (std::size_t first = begin(k); first < begin(k + 1); first += kBlock)
+                StepBlock(walker, *c.ground, first, std::min(kBlock, begin(k + 1) - first), *scratch.back());
+        }
+        states.back() = walker;
+        RunSpan(c, states.back(), begin(spans - 1), count, *scratch.back(), peaks.back());
+    } // the workers joined
+    for (std::size_t k = 1; k < spans; ++k)
+        Merge(peaks.front(), peaks[k], c.n);
+    return peaks.front();
+}
+
 } // namespace
 
 HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperties& mp,
                                      const Building& building, const GroundMotion& record,
-                                     const HistoryDamping& damping,
-                                     const HistorySeriesOptions& seriesOptions) {
+                                     const HistoryDamping& damping, const HistorySeriesOptions& seriesOptions,
+                                     int threads) {
     const int n = s.CompleteStoreys();
     if (n == 0 || mp.Storeys != n)
         throw Error(kNoResults);
@@ -228,100 +361,60 @@ HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperti
             height[static_cast<std::size_t>(i)] = *h;
     }
 
-    // gamma[j * width + i]: Gamma_j phi_ij, the storey-i part of mode j for a unit modal displacement; the
-    // storeys past n are zeros, so that rows fill whole tiles.
-    const std::size_t width = (un + kLanes - 1) / kLanes * kLanes;
-    std::vector<Real> gamma(un * width, 0.0);
+    Superposition c;
+    c.n = un;
+    c.width = (un + kLanes - 1) / kLanes * kLanes;
+    c.gamma.assign(un * c.width, 0.0);
     for (std::size_t j = 0; j < un; ++j) {
         const ModeProperties& m = mp.Modes[j];
         for (std::size_t i = 0; i < un; ++i)
-            gamma[j * width + i] = m.Participation * m.Shape[i + 1];
+            c.gamma[j * c.width + i] = m.Participation * m.Shape[i + 1];
     }
-    OscillatorSet modes(omegas, result.ModalDamping, record.Step);
-
+    for (std::size_t i = 0; i < un; ++i)
+        c.stiffness[i] = s.Stiff[i + 1];
+    c.height = result.HasHeights ? &height[1] : nullptr;
     // The quantities that need heights are left out, in the series too, when the building has none.
-    std::array<bool, kHistoryQuantities> present{};
     for (int q = 0; q < kHistoryQuantities; ++q) {
         const auto quantity = static_cast<HistoryQuantity>(q);
-        present[static_cast<std::size_t>(q)] =
+        c.present[static_cast<std::size_t>(q)] =
             result.HasHeights ||
             (quantity != HistoryQuantity::DriftRatio && quantity != HistoryQuantity::Moment);
     }
-    const auto every = static_cast<std::size_t>(seriesOptions.Every);
+    c.ground = &record.Acceleration;
+    c.every = static_cast<std::size_t>(seriesOptions.Every);
     if (seriesOptions.Keep) {
         HistorySeries& series = result.Series.emplace();
         series.Every = seriesOptions.Every;
         series.Step = record.Step * seriesOptions.Every;
         series.Storeys = n;
-        const std::size_t kept = (record.Acceleration.size() - 1) / every + 1;
-        series.Ground.reserve(kept);
-        for (std::size_t q = 0; q < present.size(); ++q)
-            if (present[q]) {
-                series.Values[q].reserve(kept * un);
+        const std::size_t kept = (record.Acceleration.size() - 1) / c.every + 1;
+        for (std::size_t k = 0; k < record.Acceleration.size(); k += c.every)
+            series.Ground.push_back(record.Acceleration[k]);
+        // Left unwritten here: each span fills its own rows, the first to touch their pages.
+        for (std::size_t q = 0; q < c.present.size(); ++q)
+            if (c.present[q]) {
+                series.Values[q].resize(kept * un);
                 AdviseHugePages(series.Values[q].data(), kept * un * sizeof(Real));
             }
+        c.series = &series;
     }
 
-    const auto block = std::make_unique<Block>(); // zeros: sample 0's row, at rest
-    std::array<PeakTrack, kHistoryQuantities> tracks{};
-    StoreyReals stiffness{};
-    for (std::size_t i = 0; i < un; ++i)
-        stiffness[i] = s.Stiff[i + 1];
-
-    const std::vector<Real>& ground = record.Acceleration;
-    const std::size_t count = ground.size();
-    for (std::size_t first = 0; first < count; first += kBlock) {
-        const std::size_t rows = std::min(kBlock, count - first);
-        // The modes step from the sample before the block (at rest at the first sample). With all modes,
-        // sum Gamma_j phi_j = 1, so the absolute acceleration is the sum of the modes'
-        // -(2 zeta omega q' + omega^2 q): the ground term cancels exactly, not in round-off.
-        const std::size_t from = first == 0 ? 0 : first - 1;
-        const std::size_t row = first == 0 ? 1 : 0;
-        std::array<Real, kBlock + 1> load{};
-        for (std::size_t k = from; k < first + rows; ++k)
-            load[k - from] = -ground[k];
-        modes.Run(std::span(load.data(), first + rows - from), &block->modal[row * un],
-                  &block->modalAcceleration[row * un]);
-        // The last block's rows past the record are sums of zeros, never read.
-        std::fill(&block->modal[rows * un], block->modal.data() + kBlock * un, 0.0);
-        std::fill(&block->modalAcceleration[rows * un], block->modalAcceleration.data() + kBlock * un, 0.0);
-        Superpose(block->modal.data(), block->modalAcceleration.data(), gamma.data(), un, width,
-                  block->values[Index(HistoryQuantity::Displacement)].data(),
-                  block->values[Index(HistoryQuantity::Acceleration)].data());
-        StoreyResponses(*block, rows, un, stiffness.data(), result.HasHeights ? &height[1] : nullptr);
-
-        for (std::size_t r = 0; r < rows; ++r)
-            Track(result.GroundAcceleration, ground[first + r], static_cast<Real>(first + r) * record.Step);
-        for (std::size_t c = 0; c < present.size(); ++c)
-            if (present[c])
-                TrackBlock(tracks[c], block->values[c].data(), rows, un, first);
-
-        if (result.Series) {
-            // Every sample kept: the block's rows go on as they are, one copy a quantity.
-            HistorySeries& series = *result.Series;
-            const std::size_t stride = every == 1 ? rows : every;
-            const std::size_t run = every == 1 ? rows : 1;
-            for (std::size_t r = (every - first % every) % every; r < rows; r += stride) {
-                series.Ground.insert(series.Ground.end(), &ground[first + r], &ground[first + r] + run);
-                for (std::size_t c = 0; c < present.size(); ++c)
-                    if (present[c])
-                        series.Values[c].insert(series.Values[c].end(), &block->values[c][r * un],
-                                                &block->values[c][r * un] + run * un);
-            }
-        }
-    }
+    const SpanPeaks peaks = RunSpans(c, OscillatorSet(omegas, result.ModalDamping, record.Step),
+                                     static_cast<std::size_t>(std::max(threads, 1)));
+    const std::array<PeakTrack, kHistoryQuantities>& tracks = peaks.tracks;
+    result.GroundAcceleration = {peaks.ground.Value, peaks.ground.Time * record.Step};
 
     auto peakOf = [&](HistoryQuantity quantity, std::size_t storey) {
         const PeakTrack& track = tracks[Index(quantity)];
         return HistoryPeak{track.Signed[storey - 1], track.At[storey - 1] * record.Step};
     };
-    for (std::size_t c = 0; c < present.size(); ++c) {
-        if (!present[c])
+    for (std::size_t q = 0; q < c.present.size(); ++q) {
+        if (!c.present[q])
             continue;
-        HistoryEnvelope& envelope = result.Envelopes[c];
+        HistoryEnvelope& envelope = result.Envelopes[q];
         for (std::size_t i = 1; i <= un; ++i) {
-            envelope.Value[i] = tracks[c].Magnitude[i - 1];
-            envelope.Time[i] = tracks[c].At[i - 1] * record.Step;
+            envelope.Value[i] = tracks[q].Magnitude[i - 1];
+            envelope.Time[i] = tracks[q].At[i - 1] * record.Step;
         }
     }
     result.BaseShear = peakOf(HistoryQuantity::Shear, 1);

@@ -12,6 +12,7 @@
 #include "GroundMotion.h"
 #include "HistoryDamping.h"
 #include "ModalProperties.h"
+#include "numeric/UninitializedVector.h"
 
 #include <array>
 #include <optional>
@@ -39,6 +40,8 @@ struct HistoryRequest {
     std::vector<GroundMotion> Records; // each analysed on its own
     HistoryDamping Damping;
     HistorySeriesOptions Series;
+    // Threads one record's samples may be spread over (a long record's only: see ComputeResponseHistory).
+    int Threads = 1;
 };
 
 // A response's value of largest magnitude, signed, and the time it is first reached.
@@ -59,7 +62,7 @@ struct HistorySeries {
     int Storeys = 0;
     std::vector<Real> Ground; // the ground acceleration at each kept sample
     // Values[q][sample * Storeys + storey - 1]; empty for a quantity that needs heights without them.
-    std::array<std::vector<Real>, kHistoryQuantities> Values;
+    std::array<UninitializedVector<Real>, kHistoryQuantities> Values;
     int Samples() const { return static_cast<int>(Ground.size()); }
     Real At(HistoryQuantity quantity, int sample, int storey) const;
 };
@@ -86,8 +89,12 @@ struct HistoryResult {
 // mp must be ComputeModalProperties(s) of the results s still holds, building the building calculated.
 // Throws kNoResults without complete results, an Error for a damping that does not fit (HistoryDamping.h),
 // or for a record of fewer than two samples, a step that is not positive or a non-finite acceleration.
+// A record of many samples is cut into as many as `threads` spans taken on threads of their own (each
+// span's modal state found first by stepping the modes through the record); the figures are the same to
+// the bit whatever the number of threads.
 HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperties& mp,
                                      const Building& building, const GroundMotion& record,
-                                     const HistoryDamping& damping, const HistorySeriesOptions& series = {});
+                                     const HistoryDamping& damping, const HistorySeriesOptions& series = {},
+                                     int threads = 1);
 
 } // namespace modeshape

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 #include <cmath>
 
 namespace modeshape {
@@ -388,6 +389,7 @@ HistoryResult HistoryWindow::Compute(const Setting& setting) const {
     HistoryRequest request;
     request.Records.push_back(ReadGroundMotion(setting.path, setting.options, results.Model().Units()));
     request.Damping = setting.damping;
+    request.Threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     // The animation needs no more samples than a screen can tell apart over the slider.
     const auto steps = static_cast<int>(request.Records.front().Acceleration.size());
     request.Series = {true, std::max(1, (steps + kAnimationSamples - 1) / kAnimationSamples)};

@@ -78,6 +78,10 @@ int RunBatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
     } catch (const std::exception& e) {
         return batch::UsageError(err, e.what());
     }
+    // -j spreads the models over the threads; a lone model's records have them all.
+    if (history && options.models.size() == 1 && !options.jsonl)
+        for (HistoryRequest& request : history->requests)
+            request.Threads = options.jobs > 0 ? options.jobs : std::max(1, environment.cores);
     batch::Run run(options, spectrum ? &*spectrum : nullptr, in, out, err, environment, design,
                    history ? &*history : nullptr, report ? &*report : nullptr);
     return options.jsonl ? run.JsonLines() : run.Files();

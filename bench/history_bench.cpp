@@ -13,8 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace modeshape::bench {
@@ -31,7 +33,7 @@ GroundMotion BenchRecord() {
     return g;
 }
 
-void TimeHistory(benchmark::State& state, bool keepSeries) {
+void TimeHistory(benchmark::State& state, bool keepSeries, int threads = 1) {
     constexpr int kStoreys = 20;
     AnalysisState s;
     LoadModel(s, kStoreys);
@@ -49,7 +51,8 @@ void TimeHistory(benchmark::State& state, bool keepSeries) {
     Real baseShear = 0.0;
     const std::uint64_t before = AllocationCount();
     for (auto _ : state) {
-        const HistoryResult r = ComputeResponseHistory(s, mp, building, record, HistoryDamping{}, series);
+        const HistoryResult r =
+            ComputeResponseHistory(s, mp, building, record, HistoryDamping{}, series, threads);
         baseShear = r.BaseShear.Value;
         benchmark::DoNotOptimize(r.Envelopes.data());
         benchmark::ClobberMemory();
@@ -64,6 +67,22 @@ BENCHMARK(BM_ResponseHistoryAllSeries)->Unit(benchmark::kMillisecond);
 
 void BM_ResponseHistoryPeaks(benchmark::State& state) { TimeHistory(state, false); }
 BENCHMARK(BM_ResponseHistoryPeaks)->Unit(benchmark::kMillisecond);
+
+// The same on every core the machine has (the window's choice): timed by the clock, since the time is the
+// threads' together; cpu_time is then the whole process's.
+int Cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+void BM_ResponseHistoryAllSeriesThreaded(benchmark::State& state) { TimeHistory(state, true, Cores()); }
+BENCHMARK(BM_ResponseHistoryAllSeriesThreaded)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_ResponseHistoryPeaksThreaded(benchmark::State& state) { TimeHistory(state, false, Cores()); }
+BENCHMARK(BM_ResponseHistoryPeaksThreaded)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace
 } // namespace modeshape::bench

@@ -62,7 +62,7 @@ py::dict Series(const HistorySeries& series) {
     values["time"] = time;
     values["ground_acceleration"] = Array(series.Ground);
     for (int q = 0; q < kHistoryQuantities; ++q) {
-        const std::vector<Real>& v = series.Values[static_cast<std::size_t>(q)];
+        const auto& v = series.Values[static_cast<std::size_t>(q)];
         if (v.empty())
             continue;
         py::array_t<double> array({samples, static_cast<py::ssize_t>(series.Storeys)});

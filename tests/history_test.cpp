@@ -340,8 +340,8 @@ void ExpectScaled(const HistoryResult& base, const HistoryResult& scaled, Real f
         EXPECT_EQ(p->Time, q->Time);
     }
     for (int q = 0; q < kHistoryQuantities; ++q) {
-        const std::vector<Real>& a = base.Series->Values[static_cast<std::size_t>(q)];
-        const std::vector<Real>& b = scaled.Series->Values[static_cast<std::size_t>(q)];
+        const auto& a = base.Series->Values[static_cast<std::size_t>(q)];
+        const auto& b = scaled.Series->Values[static_cast<std::size_t>(q)];
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
         Real largest = 0.0;
@@ -357,6 +357,75 @@ TEST(ResponseHistory, NegatingOrScalingTheRecordDoesSoToEveryResponse) {
     const HistoryResult base = History(building, RequestOf(RandomRecord(5)));
     ExpectScaled(base, History(building, RequestOf(RandomRecord(5, -1.0))), -1.0, 0.0);
     ExpectScaled(base, History(building, RequestOf(RandomRecord(5, 3.0))), 3.0, 1e-12);
+}
+
+// Every figure of two results, to the bit.
+void ExpectSame(const HistoryResult& a, const HistoryResult& b) {
+    const auto same = [](const HistoryPeak& p, const HistoryPeak& q) {
+        return p.Value == q.Value && p.Time == q.Time;
+    };
+    EXPECT_TRUE(same(a.GroundAcceleration, b.GroundAcceleration));
+    for (const auto& [p, q] : {std::pair{&a.BaseShear, &b.BaseShear}, std::pair{&a.BaseMoment, &b.BaseMoment},
+                               std::pair{&a.RoofDisplacement, &b.RoofDisplacement},
+                               std::pair{&a.RoofAcceleration, &b.RoofAcceleration},
+                               std::pair{&a.Drift, &b.Drift}, std::pair{&a.DriftRatio, &b.DriftRatio}})
+        EXPECT_TRUE(same(*p, *q)) << p->Value << " at " << p->Time << ", " << q->Value << " at " << q->Time;
+    for (int q = 0; q < kHistoryQuantities; ++q) {
+        const auto quantity = static_cast<HistoryQuantity>(q);
+        EXPECT_EQ(a.Envelope(quantity).Value, b.Envelope(quantity).Value) << q;
+        EXPECT_EQ(a.Envelope(quantity).Time, b.Envelope(quantity).Time) << q;
+    }
+    ASSERT_EQ(a.Series.has_value(), b.Series.has_value());
+    if (a.Series) {
+        EXPECT_EQ(a.Series->Ground, b.Series->Ground);
+        for (int q = 0; q < kHistoryQuantities; ++q) {
+            const auto& u = a.Series->Values[static_cast<std::size_t>(q)];
+            const auto& v = b.Series->Values[static_cast<std::size_t>(q)];
+            ASSERT_EQ(u.size(), v.size()) << q;
+            EXPECT_TRUE(std::equal(u.begin(), u.end(), v.begin())) << q; // NaN-free: the record is finite
+        }
+    }
+}
+
+// A long record is cut into spans taken on threads: the figures are those of one thread to the bit, the
+// peak's first sample kept where spans reach the same magnitude (the ground's 2.5 at three samples in
+// three spans, an all-zero record's peaks at the first sample), and samples kept across the spans' ends.
+TEST(ResponseHistory, ThreadsGiveTheFiguresOfOneThread) {
+    const Building tall =
+        Shear({3, 2.5, 2, 2, 1.5, 1}, {2000, 1800, 1500, 1200, 900, 600}, {4, 3, 3, 3, 3, 3});
+    const Building bare = Shear({2, 1, 1}, {900, 700, 400});
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<Real> noise(-1.0, 1.0);
+    GroundMotion random{"random", 0.005, {0.0}};
+    for (int k = 1; k < 20011; ++k)
+        random.Acceleration.push_back(noise(rng));
+    for (const std::size_t k : {3000u, 9001u, 17500u})
+        random.Acceleration[k] = k == 9001u ? -2.5 : 2.5;
+    GroundMotion quiet{"quiet", 0.01, std::vector<Real>(9000, 0.0)};
+    for (const Building* building : {&tall, &bare})
+        for (const GroundMotion* record : {&random, &quiet})
+            for (const HistorySeriesOptions series :
+                 {HistorySeriesOptions{true, 1}, HistorySeriesOptions{true, 7},
+                  HistorySeriesOptions{false, 1}}) {
+                HistoryRequest one = RequestOf(*record);
+                one.Series = series;
+                const HistoryResult base = History(*building, one);
+                for (const int threads : {2, 3, 8}) {
+                    SCOPED_TRACE(record->Name + ", every " + std::to_string(series.Every) + ", " +
+                                 std::to_string(threads) + " threads");
+                    HistoryRequest many = one;
+                    many.Threads = threads;
+                    ExpectSame(base, History(*building, many));
+                }
+            }
+    HistoryRequest request = RequestOf(random);
+    request.Threads = 3;
+    const HistoryResult r = History(tall, request);
+    EXPECT_EQ(r.GroundAcceleration.Value, 2.5);
+    EXPECT_DOUBLE_EQ(r.GroundAcceleration.Time, 3000 * 0.005);
+    const HistoryResult q = History(tall, RequestOf(quiet));
+    EXPECT_EQ(q.BaseShear.Value, 0.0);
+    EXPECT_EQ(q.BaseShear.Time, 0.0);
 }
 
 TEST(ResponseHistory, DecimatedSeriesKeepsEveryNthSampleAndPeaksNeedNoSeries) {
