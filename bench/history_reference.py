@@ -8,7 +8,8 @@ in a Python loop over the samples, each step vectorised over the modes, as a num
 then every response at every sample by matrix products (displacements, drifts, shears, moments, drift
 ratios, absolute accelerations) and their peaks. Only the analysis is timed, not the eigenvalue problem.
 Prints the best of the rounds and the peak base shear, which must match the benchmark's base_shear
-counter. With --bench it also runs the benchmark and prints the ratio of the two times.
+counter. With --bench it also runs the benchmarks and prints the ratios: the CPU times against the benchmark
+on one thread, the times by the clock against the one on every core.
 
     /usr/bin/python3 bench/history_reference.py [--bench build/bin/modeshape-bench] [--rounds 3]
 """
@@ -96,20 +97,26 @@ def main():
     m, k, w, G = modes()
     idx = np.arange(STEPS)
     ag = np.sin(0.05 * idx) + 0.5 * np.sin(0.173 * idx)
-    best = float("inf")
+    best = best_wall = float("inf")
     for _ in range(args.rounds):
-        start = time.process_time()
+        start, start_wall = time.process_time(), time.perf_counter()
         shear = analysis(m, k, w, G, ag)
         best = min(best, time.process_time() - start)
-    print("numpy: %.1f ms CPU, peak base shear %.6g" % (best * 1e3, shear))
+        best_wall = min(best_wall, time.perf_counter() - start_wall)
+    print("numpy: %.1f ms CPU, %.1f ms by the clock, peak base shear %.6g" % (best * 1e3, best_wall * 1e3, shear))
     if args.bench:
-        out = subprocess.run([args.bench, "--benchmark_filter=BM_ResponseHistoryAllSeries",
+        out = subprocess.run([args.bench, "--benchmark_filter=BM_ResponseHistoryAllSeries(Threaded)?/?",
                               "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
-        run = json.loads(out)["benchmarks"][0]
-        cpu = run["cpu_time"] * {"ms": 1e-3, "us": 1e-6, "ns": 1e-9}[run["time_unit"]]
-        print("modeshape: %.1f ms CPU, peak base shear %.6g; numpy / modeshape = %.1f"
-              % (cpu * 1e3, run["base_shear"], best / cpu))
-
+        runs = {run["name"].split("/")[0]: run for run in json.loads(out)["benchmarks"]}
+        unit = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9}
+        one = runs["BM_ResponseHistoryAllSeries"]
+        cpu = one["cpu_time"] * unit[one["time_unit"]]
+        print("modeshape, one thread: %.1f ms CPU, peak base shear %.6g; numpy / modeshape = %.1f"
+              % (cpu * 1e3, one["base_shear"], best / cpu))
+        every = runs["BM_ResponseHistoryAllSeriesThreaded"]
+        wall = every["real_time"] * unit[every["time_unit"]]
+        print("modeshape, every core: %.1f ms by the clock, peak base shear %.6g; numpy / modeshape = %.1f"
+              % (wall * 1e3, every["base_shear"], best_wall / wall))
 
 if __name__ == "__main__":
     main()
