@@ -2,9 +2,10 @@
 // with every response kept at every sample, and with the peaks and envelopes alone. The record is
 // bench/history_reference.py's, so that the two compare: a_k = sin(0.05 k) + 0.5 sin(0.173 k) m/s²,
 // dt = 0.005 s. The base_shear counter is the peak base shear, for checking the script's against it.
-// Last measured on a loaded machine (docs/performance.md, "The response history"): 28 to 37 ms with every
-// response kept (65 to 74 ms sample by sample, before the blocked superposition), 8 to 14 ms peaks only
-// (21 to 25 ms); numpy takes about 20 times as long with every response kept (10 times before).
+// The Threaded pair does the same on every core, timed by the clock. Last measured on a loaded machine
+// (docs/performance.md, "The response history"): 27 to 35 ms with every response kept on one thread, 13 to
+// 15 ms on eight; 9 to 11 ms peaks only on one thread, 4 to 5 ms on eight; numpy takes about 25 times the
+// one-thread CPU time with every response kept, and 60 times the eight threads' time by the clock.
 #include "AllocationCounter.h"
 #include "BenchModels.h"
 #include "analysis/Building.h"
