@@ -104,18 +104,23 @@ __attribute__((target_clones("avx2", "default"))) void Superpose(const Real* q, 
                 a2 += gj * m0[2 * modes + j];
                 a3 += gj * m0[3 * modes + j];
             }
-            // A row's last tile may reach past its storeys.
-            const std::size_t bytes = std::min(kLanes, modes - i) * sizeof(Real);
             Real* ub = u + b * modes + i;
             Real* ab = a + b * modes + i;
-            std::memcpy(ub, &u0, bytes);
-            std::memcpy(ub + modes, &u1, bytes);
-            std::memcpy(ub + 2 * modes, &u2, bytes);
-            std::memcpy(ub + 3 * modes, &u3, bytes);
-            std::memcpy(ab, &a0, bytes);
-            std::memcpy(ab + modes, &a1, bytes);
-            std::memcpy(ab + 2 * modes, &a2, bytes);
-            std::memcpy(ab + 3 * modes, &a3, bytes);
+            const auto store = [&](std::size_t bytes) {
+                std::memcpy(ub, &u0, bytes);
+                std::memcpy(ub + modes, &u1, bytes);
+                std::memcpy(ub + 2 * modes, &u2, bytes);
+                std::memcpy(ub + 3 * modes, &u3, bytes);
+                std::memcpy(ab, &a0, bytes);
+                std::memcpy(ab + modes, &a1, bytes);
+                std::memcpy(ab + 2 * modes, &a2, bytes);
+                std::memcpy(ab + 3 * modes, &a3, bytes);
+            };
+            // A whole tile is one store a row; a row's last tile may reach past its storeys.
+            if (i + kLanes <= modes)
+                store(sizeof(Lanes));
+            else
+                store((modes - i) * sizeof(Real));
         }
     }
 }
