@@ -35,12 +35,8 @@ struct AnalysisAccess {
         if (request.History) {
             if (!result.modal_)
                 result.modal_ = ComputeModalProperties(result.state_);
-            result.history_.clear();
-            for (const GroundMotion& record : request.History->Records)
-                result.history_.push_back(
-                    ComputeResponseHistory(result.state_, *result.modal_, result.building_, record,
-                                           request.History->Damping, request.History->Series,
-                                           request.History->Threads));
+            result.history_ =
+                ComputeResponseHistories(result.state_, *result.modal_, result.building_, *request.History);
         }
         if (request.Design)
             result.design_ = CheckDesign(result.building_, result.state_, *result.modal_, *request.Design);

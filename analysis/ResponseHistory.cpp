@@ -6,9 +6,11 @@
 #include "numeric/Error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -442,6 +444,50 @@ HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperti
         result.DriftRatio = largest(HistoryQuantity::DriftRatio);
     }
     return result;
+}
+
+std::vector<HistoryResult> ComputeResponseHistories(const AnalysisState& s, const ModalProperties& mp,
+                                                    const Building& building, const HistoryRequest& request) {
+    const std::size_t count = request.Records.size();
+    const auto threads = static_cast<std::size_t>(std::max(request.Threads, 1));
+    const std::size_t together = std::min(threads, count);
+    if (together <= 1) {
+        std::vector<HistoryResult> results;
+        for (const GroundMotion& record : request.Records)
+            results.push_back(ComputeResponseHistory(s, mp, building, record, request.Damping, request.Series,
+                                                     static_cast<int>(threads)));
+        return results;
+    }
+    std::vector<std::optional<HistoryResult>> results(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    const auto share = static_cast<int>(threads / together);
+    const auto work = [&] {
+        for (std::size_t k = next++; k < count; k = next++)
+            try {
+                results[k] = ComputeResponseHistory(s, mp, building, request.Records[k], request.Damping,
+                                                    request.Series, share);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t w = 1; w < together; ++w)
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // fewer at once
+            }
+        work();
+    }
+    std::vector<HistoryResult> ordered;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (failures[k])
+            std::rethrow_exception(failures[k]);
+        ordered.push_back(std::move(*results[k]));
+    }
+    return ordered;
 }
 
 } // namespace modeshape

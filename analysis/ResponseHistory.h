@@ -40,7 +40,7 @@ struct HistoryRequest {
     std::vector<GroundMotion> Records; // each analysed on its own
     HistoryDamping Damping;
     HistorySeriesOptions Series;
-    // Threads one record's samples may be spread over (a long record's only: see ComputeResponseHistory).
+    // Threads the records may be spread over, and a long record's samples (see ComputeResponseHistory).
     int Threads = 1;
 };
 
@@ -96,5 +96,11 @@ HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperti
                                      const Building& building, const GroundMotion& record,
                                      const HistoryDamping& damping, const HistorySeriesOptions& series = {},
                                      int threads = 1);
+
+// ComputeResponseHistory of each of the request's records, in their order. With threads to spare,
+// several records are taken at once, each with its share of the threads; an error is the first record's
+// that fails, as one after the other.
+std::vector<HistoryResult> ComputeResponseHistories(const AnalysisState& s, const ModalProperties& mp,
+                                                    const Building& building, const HistoryRequest& request);
 
 } // namespace modeshape

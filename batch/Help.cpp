@@ -112,7 +112,7 @@ Options:
   -j N, --jobs N
               calculate N models at a time (default: one per core); the files written and the
               messages, in the order of the models, are the same for every N; a lone MODEL's
-              response histories are spread over the N threads
+              records and their samples are spread over the N threads
   --jsonl FILE
               read the models from FILE ("-": standard input) as JSON lines, one model a line:
                 {"name": "...", "mass": [...], "stiffness": [...]}

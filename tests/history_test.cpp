@@ -428,6 +428,49 @@ TEST(ResponseHistory, ThreadsGiveTheFiguresOfOneThread) {
     EXPECT_EQ(q.BaseShear.Time, 0.0);
 }
 
+// Several records at once give each record's figures, in the records' order, and the first failing
+// record's error, as one after the other would.
+TEST(ResponseHistory, RecordsTakenAtOnceKeepTheirOrderAndTheFirstError) {
+    const Building building = Shear({2, 2, 1}, {900, 700, 400}, {4, 3, 3});
+    HistoryRequest request;
+    for (unsigned seed = 1; seed <= 5; ++seed)
+        request.Records.push_back(RandomRecord(seed, seed));
+    request.Records.push_back(Sampled(0.01, 5000, [](Real t) { return std::sin(7 * t); }));
+    const std::vector<HistoryResult> one = Analyze(building,
+                                                   [&] {
+                                                       AnalysisRequest r;
+                                                       r.History = &request;
+                                                       return r;
+                                                   }())
+                                               .History();
+    for (const int threads : {2, 4, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        HistoryRequest many = request;
+        many.Threads = threads;
+        AnalysisRequest r;
+        r.History = &many;
+        const std::vector<HistoryResult> results = Analyze(building, r).History();
+        ASSERT_EQ(results.size(), one.size());
+        for (std::size_t k = 0; k < one.size(); ++k)
+            ExpectSame(one[k], results[k]);
+    }
+    HistoryRequest failing = request;
+    failing.Records[2].Step = 0.0;
+    failing.Records[4].Acceleration[3] = std::nan("");
+    for (const int threads : {1, 3, 8}) {
+        failing.Threads = threads;
+        AnalysisRequest r;
+        r.History = &failing;
+        try {
+            (void)Analyze(building, r);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "The time step of the record random must be greater than 0, not 0")
+                << threads;
+        }
+    }
+}
+
 TEST(ResponseHistory, DecimatedSeriesKeepsEveryNthSampleAndPeaksNeedNoSeries) {
     const Building building = Shear({2, 1}, {800, 500});
     HistoryRequest full = RequestOf(RandomRecord(9));
