@@ -6,6 +6,7 @@
 #include "BatchReport.h"
 #include "CommandLine.h"
 #include "Design.h"
+#include "InFlight.h"
 #include "Targets.h"
 #include "Terminal.h"
 #include "analysis/Analyze.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ public:
     Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istream& in, std::ostream& out,
         std::ostream& err, const BatchEnvironment& environment, const DesignOptions& design = {},
         const HistoryRecords* history = nullptr, const ReportSettings* report = nullptr);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     // The model files of the command line; returns the exit status.
     int Files();
@@ -50,8 +55,9 @@ private:
         // `unsaved` is the line's output, less its "error", should the report not be saved.
         std::string reportPath, report;
         nlohmann::ordered_json unsaved;
-        // A model replacing older results: all its files, saved but not named yet, and the ticket after
-        // which their bytes are durable. They are named together, in order, when the outcome is emitted.
+        // A model replacing older results, or a JSON line's report replacing an older one: all its files,
+        // saved but not named yet, and the ticket after which their bytes are durable. They are named
+        // together, in order, when the outcome is emitted.
         std::vector<PendingSave> pending;
         std::uint64_t ticket = 0;
     };
@@ -62,7 +68,10 @@ private:
     }
     Outcome RunModel(const std::string& model, const std::vector<Target>& targets);
     Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong);
+    // Saves a JSON line's report, in line order; one replacing an older report is left pending.
     void SaveReport(Outcome& outcome);
+    // A file of `outcome` not saved: the message, and for a JSON line with a report, the error line.
+    void SaveFailed(Outcome& outcome, const std::string& message);
     // Holds `outcome` until its files are durable, and emits those held before it that are.
     void Deliver(Outcome& outcome);
     // Emits the held outcomes whose files are durable, naming their files; with `all`, every one, after
@@ -71,6 +80,11 @@ private:
     void NameFiles(Outcome& outcome);
     void Emit(Outcome& outcome);
     int Finish();
+    // Around each step that changes what is held or spare; see InFlight.
+    std::unique_lock<std::mutex> Step();
+    // Drops every held save unnamed and removes the spares: what a signal ending a JSON Lines run
+    // leaves is what the run found.
+    void RemoveInFlight();
 
     const BatchOptions& options_;
     const SpectrumRequest* spectrum_;
@@ -93,6 +107,7 @@ private:
     bool stopped_ = false;
     const int standardInput_, standardOutput_;
     const std::atomic<int>* interrupted_;
+    InFlight* const inFlight_;
     const std::size_t maxHeldFiles_;
 };
 
