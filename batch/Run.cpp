@@ -136,6 +136,7 @@ Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istr
       inFlight_(environment.inFlight), maxHeldFiles_(HeldFilesLimit(Window())) {}
 
 Run::~Run() {
+    StopNaming();
     if (inFlight_ != nullptr)
         inFlight_->Register({});
 }
@@ -162,6 +163,7 @@ int Run::Files() {
                 return UsageError(err_, problem);
     RemoveStaleTemporariesOf(targets);
 
+    StartNaming();
     std::size_t nextModel = 0;
     RunInOrder<std::size_t>(
         jobs_, Window(),
@@ -371,6 +373,15 @@ void Run::SaveFailed(Outcome& outcome, const std::string& message) {
 }
 
 void Run::Deliver(Outcome& outcome) {
+    if (naming_.joinable()) {
+        std::unique_lock lock(heldMutex_);
+        // So many files waiting that their descriptors would run short: the naming catches up first.
+        heldChanged_.wait(lock, [&] { return heldFiles_ < maxHeldFiles_; });
+        heldFiles_ += outcome.pending.size();
+        held_.push_back(std::move(outcome));
+        heldChanged_.notify_all();
+        return;
+    }
     {
         const auto step = Step();
         heldFiles_ += outcome.pending.size();
@@ -453,7 +464,55 @@ void Run::Emit(Outcome& outcome) {
     progress_.Done(++done_);
 }
 
+void Run::StartNaming() {
+    try {
+        naming_ = std::thread([this] { NameHeld(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: Deliver names them itself.
+    }
+}
+
+void Run::NameHeld() {
+    std::unique_lock lock(heldMutex_);
+    for (;;) {
+        heldChanged_.wait(lock, [&] { return closing_ || !held_.empty(); });
+        if (held_.empty())
+            return;
+        // The front stays where it is while Deliver adds behind it.
+        Outcome& outcome = held_.front();
+        const std::size_t files = outcome.pending.size();
+        // Waiting for the write-back thread's sync costs nothing; so many waiting, or the run's end,
+        // makes it come early.
+        const bool early = closing_ || heldFiles_ >= maxHeldFiles_;
+        lock.unlock();
+        if (files > 0 && !durability_.Durable(outcome.ticket)) {
+            if (early)
+                durability_.Sync();
+            else
+                durability_.WaitDurable(outcome.ticket);
+        }
+        NameFiles(outcome);
+        Emit(outcome);
+        lock.lock();
+        held_.pop_front();
+        heldFiles_ -= files;
+        heldChanged_.notify_all();
+    }
+}
+
+void Run::StopNaming() {
+    if (!naming_.joinable())
+        return;
+    {
+        const std::lock_guard lock(heldMutex_);
+        closing_ = true;
+    }
+    heldChanged_.notify_all();
+    naming_.join();
+}
+
 int Run::Finish() {
+    StopNaming();
     Release(true);
     progress_.Hide();
     errno = 0;

@@ -19,12 +19,14 @@
 #include <set>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace modeshape::batch {
@@ -72,8 +74,15 @@ private:
     void SaveReport(Outcome& outcome);
     // A file of `outcome` not saved: the message, and for a JSON line with a report, the error line.
     void SaveFailed(Outcome& outcome, const std::string& message);
-    // Holds `outcome` until its files are durable, and emits those held before it that are.
+    // Holds `outcome` until its files are durable, and emits those held before it that are: on the
+    // naming thread where there is one, else here.
     void Deliver(Outcome& outcome);
+    // The naming thread of model files: it names and emits the held outcomes in order while the others
+    // calculate, so that naming every replaced result (one rename after another, in one folder mostly)
+    // does not hold up the thread that hands out the models.
+    void StartNaming();
+    void NameHeld();
+    void StopNaming();
     // Emits the held outcomes whose files are durable, naming their files; with `all`, every one, after
     // a sync. So many files waiting that their descriptors would run short makes the sync come early.
     void Release(bool all);
@@ -101,6 +110,10 @@ private:
     DurabilityBatch durability_;
     std::deque<Outcome> held_;
     std::size_t heldFiles_ = 0;
+    std::mutex heldMutex_; // for held_ and heldFiles_ while the naming thread runs
+    std::condition_variable heldChanged_;
+    bool closing_ = false;
+    std::thread naming_;
     SpareFiles spares_; // files replaced results were swapped out of; those left are removed at the end
     std::size_t done_ = 0;
     bool failed_ = false;

@@ -77,6 +77,20 @@ void DurabilityBatch::SyncRegistered() {
     for (std::uint64_t ended = ended_.load();
          ended < number && !ended_.compare_exchange_weak(ended, number);) {
     }
+    // Through the lock, so that a waiter that has just seen the ticket not durable does not miss this.
+    { const std::lock_guard lock(mutex_); }
+    synced_.notify_all();
+}
+
+void DurabilityBatch::WaitDurable(std::uint64_t ticket) {
+    std::unique_lock lock(mutex_);
+    if (writer_.joinable()) {
+        synced_.wait(lock, [&] { return Durable(ticket); });
+        return;
+    }
+    lock.unlock();
+    if (!Durable(ticket))
+        SyncRegistered();
 }
 
 void DurabilityBatch::WriteBack(const std::stop_token& stop) {

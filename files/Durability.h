@@ -49,6 +49,9 @@ public:
     bool Durable(std::uint64_t ticket) const { return ended_.load() >= ticket; }
     // Syncs every file system written to now, on the calling thread; a failure is kept for SyncAll.
     void Sync() { SyncRegistered(); }
+    // Returns once Durable(ticket): after the write-back thread's next sync, or this thread's own where
+    // there is no such thread.
+    void WaitDurable(std::uint64_t ticket);
 
 private:
     // Syncs every file system registered so far; the first failure is kept for SyncAll.
@@ -63,7 +66,8 @@ private:
     std::string firstFailure_;
     std::atomic<std::uint64_t> started_{0}, ended_{0}; // syncs begun, and the latest of them ended
     std::condition_variable_any wake_;
-    std::jthread writer_; // last: stopped and joined before the members it uses go
+    std::condition_variable_any synced_; // at the end of every sync
+    std::jthread writer_;                // last: stopped and joined before the members it uses go
 };
 
 } // namespace modeshape
