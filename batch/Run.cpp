@@ -375,6 +375,12 @@ void Run::SaveFailed(Outcome& outcome, const std::string& message) {
 void Run::Deliver(Outcome& outcome) {
     if (naming_.joinable()) {
         std::unique_lock lock(heldMutex_);
+        // Nothing to name and nothing before it: emitted here, sparing the naming thread a wake-up.
+        if (held_.empty() && outcome.pending.empty()) {
+            lock.unlock();
+            Emit(outcome);
+            return;
+        }
         // So many files waiting that their descriptors would run short: the naming catches up first.
         heldChanged_.wait(lock, [&] { return heldFiles_ < maxHeldFiles_; });
         heldFiles_ += outcome.pending.size();
