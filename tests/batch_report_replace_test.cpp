@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,20 +157,10 @@ TEST(BatchReportReplaceTest, ATerminatedRunRemovesTheReportsInFlightAndEndsByThe
     std::vector<std::string> args = {MODESHAPE_BATCH_EXE};
     for (const std::string& arg : ReportArgs(jsonl, reports, "2"))
         args.push_back(arg);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        const pid_t child = ::fork();
+        const pid_t child = test::StartProcess(args, true);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
         // Until the first report is replaced: the older one it was swapped with then waits to be reused.
         while (ReadBytes((fs::path(reports) / "r0.pdf").string()) == "older")
             ::usleep(1000);
