@@ -89,9 +89,11 @@ std::string MakeFolder(const char* option, const std::string& folder) {
 }
 
 // How many files may wait to be named at once: each holds a descriptor, and the models in flight need
-// theirs (up to one for each of a model's at most eight files).
+// theirs (up to one for each of a model's at most eight files). Each held replacement is also one more
+// spare file left to remove at the end, about a millisecond each on ext4: at -j 8 the disk lets 4,096 of
+// them wait, and 10,000 replacements took 1.1 to 1.4 s against 0.9 to 1.0 s with 1,024.
 std::size_t HeldFilesLimit(std::size_t modelsInFlight) {
-    constexpr std::size_t kMost = 4096, kLeast = 16;
+    constexpr std::size_t kMost = 1024, kLeast = 16;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return kMost;
