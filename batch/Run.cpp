@@ -399,11 +399,7 @@ void Run::Deliver(Outcome& outcome) {
 }
 
 void Run::Release(bool all) {
-    // A sync's end makes a thousand outcomes or more durable at once. Naming them all at once would
-    // keep this thread from emitting for tens of milliseconds, and the threads calculating would stop
-    // when their window fills (at -j 8 they waited half the run); a few at each call keep up with them.
-    constexpr std::size_t kFilesAtOnce = 32;
-    for (std::size_t files = 0;;) {
+    for (;;) {
         std::optional<Outcome> ready;
         {
             const auto step = Step();
@@ -411,11 +407,9 @@ void Run::Release(bool all) {
                 return;
             Outcome& outcome = held_.front();
             const bool waiting = !outcome.pending.empty() && !durability_.Durable(outcome.ticket);
-            const bool room = !all && heldFiles_ < maxHeldFiles_;
-            if (room && (waiting || (files >= kFilesAtOnce && !outcome.pending.empty())))
+            if (waiting && !all && heldFiles_ < maxHeldFiles_)
                 return;
             if (!waiting) {
-                files += outcome.pending.size();
                 heldFiles_ -= outcome.pending.size();
                 NameFiles(outcome);
                 ready.emplace(std::move(outcome));
