@@ -10,6 +10,10 @@
 
 namespace modeshape {
 
+namespace batch {
+class InFlight;
+}
+
 inline constexpr int kBatchOk = 0;
 inline constexpr int kBatchModelFailed = 1;
 inline constexpr int kBatchUsage = 2;
@@ -27,6 +31,8 @@ struct BatchEnvironment {
     // Set by the process to the number of a signal that asks it to stop: no model starts after that, and
     // those in flight are finished and their files made durable. May be null.
     const std::atomic<int>* interrupted = nullptr;
+    // Where a JSON Lines run, which a signal ends at once, registers what it has in flight. May be null.
+    batch::InFlight* inFlight = nullptr;
 };
 
 // args excludes the program name. --jsonl - reads `in`; results for "-o -" and --jsonl go to `out`,

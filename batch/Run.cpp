@@ -89,9 +89,11 @@ std::string MakeFolder(const char* option, const std::string& folder) {
 }
 
 // How many files may wait to be named at once: each holds a descriptor, and the models in flight need
-// theirs (up to one for each of a model's at most eight files).
+// theirs (up to one for each of a model's at most eight files). Each held replacement is also one more
+// spare file left to remove at the end, about a millisecond each on ext4: at -j 8 the disk lets 4,096 of
+// them wait, and 10,000 replacements took 1.1 to 1.4 s against 0.9 to 1.0 s with 1,024.
 std::size_t HeldFilesLimit(std::size_t modelsInFlight) {
-    constexpr std::size_t kMost = 4096, kLeast = 16;
+    constexpr std::size_t kMost = 1024, kLeast = 16;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return kMost;
@@ -133,7 +135,13 @@ Run::Run(const BatchOptions& options, const SpectrumRequest* spectrum, std::istr
       jobs_(options.jobs > 0 ? options.jobs : std::max(1, environment.cores)),
       progress_(err, environment.progress, environment.clock), standardInput_(environment.standardInput),
       standardOutput_(environment.standardOutput), interrupted_(environment.interrupted),
-      maxHeldFiles_(HeldFilesLimit(Window())) {}
+      inFlight_(environment.inFlight), maxHeldFiles_(HeldFilesLimit(Window())) {}
+
+Run::~Run() {
+    StopNaming();
+    if (inFlight_ != nullptr)
+        inFlight_->Register({});
+}
 
 int Run::Files() {
     std::vector<std::vector<Target>> targets;
@@ -157,6 +165,7 @@ int Run::Files() {
                 return UsageError(err_, problem);
     RemoveStaleTemporariesOf(targets);
 
+    StartNaming();
     std::size_t nextModel = 0;
     RunInOrder<std::size_t>(
         jobs_, Window(),
@@ -196,6 +205,8 @@ int Run::JsonLines() {
         }
         input = &file;
     }
+    if (inFlight_ != nullptr)
+        inFlight_->Register([this] { RemoveInFlight(); });
 
     struct Line {
         std::size_t number;
@@ -216,7 +227,10 @@ int Run::JsonLines() {
             return std::nullopt;
         },
         [&](Line& line) { return RunJsonLine(line.number, line.text, line.tooLong); },
-        [&](Outcome& outcome) { Emit(outcome); });
+        [&](Outcome& outcome) {
+            SaveReport(outcome);
+            Deliver(outcome);
+        });
     if (input->bad()) {
         err_ << EscapeControls(source + ": Cannot read line " + std::to_string(lineNumber + 1) +
                                (readError != 0 ? ". " + SystemDescription(readError) : std::string()))
@@ -329,37 +343,84 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
 void Run::SaveReport(Outcome& outcome) {
     if (outcome.reportPath.empty())
         return;
+    const auto step = Step();
     try {
         if (!reports_.insert(outcome.reportPath).second)
             throw Error("the report " + outcome.reportPath + " is an earlier line's");
-        SaveFileAtomically(outcome.reportPath, outcome.report, &durability_);
+        // As a model's files: a new report is named at once, one replacing an older report once its
+        // bytes are durable (a rename over the old one would make ext4 write it at once).
+        struct stat st {};
+        if (::lstat(outcome.reportPath.c_str(), &st) != 0 && errno == ENOENT) {
+            if (!SaveNewFileAtomically(outcome.reportPath, outcome.report, &durability_))
+                SaveFileAtomically(outcome.reportPath, outcome.report, &durability_);
+        } else if (std::optional<PendingSave> save =
+                       SaveFileLater(outcome.reportPath, outcome.report, durability_, &spares_)) {
+            outcome.ticket = save->Ticket();
+            outcome.pending.push_back(std::move(*save));
+        }
     } catch (const std::exception& e) {
-        const std::string message = ErrorMessage(e);
-        AddMessage(outcome.messages, outcome.label, message);
+        SaveFailed(outcome, ErrorMessage(e));
+    }
+    // The bytes are in the file now; a held outcome need not keep them.
+    std::string().swap(outcome.report);
+}
+
+void Run::SaveFailed(Outcome& outcome, const std::string& message) {
+    AddMessage(outcome.messages, outcome.label, message);
+    outcome.failed = true;
+    if (!outcome.reportPath.empty()) {
         outcome.unsaved["error"] = message;
         outcome.output = DumpJson(outcome.unsaved) + "\n";
-        outcome.failed = true;
     }
 }
 
 void Run::Deliver(Outcome& outcome) {
-    heldFiles_ += outcome.pending.size();
-    held_.push_back(std::move(outcome));
+    if (naming_.joinable()) {
+        std::unique_lock lock(heldMutex_);
+        // Nothing to name and nothing before it: emitted here, sparing the naming thread a wake-up.
+        if (held_.empty() && outcome.pending.empty()) {
+            lock.unlock();
+            Emit(outcome);
+            return;
+        }
+        // So many files waiting that their descriptors would run short: the naming catches up first.
+        heldChanged_.wait(lock, [&] { return heldFiles_ < maxHeldFiles_; });
+        heldFiles_ += outcome.pending.size();
+        held_.push_back(std::move(outcome));
+        heldChanged_.notify_all();
+        return;
+    }
+    {
+        const auto step = Step();
+        heldFiles_ += outcome.pending.size();
+        held_.push_back(std::move(outcome));
+    }
     Release(false);
 }
 
 void Run::Release(bool all) {
-    while (!held_.empty()) {
-        Outcome& outcome = held_.front();
-        if (!outcome.pending.empty() && !durability_.Durable(outcome.ticket)) {
-            if (!all && heldFiles_ < maxHeldFiles_)
+    for (;;) {
+        std::optional<Outcome> ready;
+        {
+            const auto step = Step();
+            if (held_.empty())
                 return;
-            durability_.Sync();
+            Outcome& outcome = held_.front();
+            const bool waiting = !outcome.pending.empty() && !durability_.Durable(outcome.ticket);
+            if (waiting && !all && heldFiles_ < maxHeldFiles_)
+                return;
+            if (!waiting) {
+                heldFiles_ -= outcome.pending.size();
+                NameFiles(outcome);
+                ready.emplace(std::move(outcome));
+                held_.pop_front();
+            }
         }
-        heldFiles_ -= outcome.pending.size();
-        NameFiles(outcome);
-        Emit(outcome);
-        held_.pop_front();
+        // Outside the step: a signal waits neither for the disk nor for a slow reader of the output.
+        if (ready)
+            Emit(*ready);
+        else
+            durability_.Sync();
     }
 }
 
@@ -374,14 +435,12 @@ void Run::NameFiles(Outcome& outcome) {
         for (std::size_t p = 0; p < named; ++p)
             if (!outcome.pending[p].Replaces())
                 ::unlink(outcome.pending[p].Path().c_str());
-        AddMessage(outcome.messages, outcome.label, ErrorMessage(e));
-        outcome.failed = true;
+        SaveFailed(outcome, ErrorMessage(e));
     }
     outcome.pending.clear();
 }
 
 void Run::Emit(Outcome& outcome) {
-    SaveReport(outcome);
     // What a failed write leaves here is its reason; standard error flushes standard output when tied.
     errno = 0;
     if (!outcome.messages.empty()) {
@@ -407,7 +466,55 @@ void Run::Emit(Outcome& outcome) {
     progress_.Done(++done_);
 }
 
+void Run::StartNaming() {
+    try {
+        naming_ = std::thread([this] { NameHeld(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: Deliver names them itself.
+    }
+}
+
+void Run::NameHeld() {
+    std::unique_lock lock(heldMutex_);
+    for (;;) {
+        heldChanged_.wait(lock, [&] { return closing_ || !held_.empty(); });
+        if (held_.empty())
+            return;
+        // The front stays where it is while Deliver adds behind it.
+        Outcome& outcome = held_.front();
+        const std::size_t files = outcome.pending.size();
+        // Waiting for the write-back thread's sync costs nothing; so many waiting, or the run's end,
+        // makes it come early.
+        const bool early = closing_ || heldFiles_ >= maxHeldFiles_;
+        lock.unlock();
+        if (files > 0 && !durability_.Durable(outcome.ticket)) {
+            if (early)
+                durability_.Sync();
+            else
+                durability_.WaitDurable(outcome.ticket);
+        }
+        NameFiles(outcome);
+        Emit(outcome);
+        lock.lock();
+        held_.pop_front();
+        heldFiles_ -= files;
+        heldChanged_.notify_all();
+    }
+}
+
+void Run::StopNaming() {
+    if (!naming_.joinable())
+        return;
+    {
+        const std::lock_guard lock(heldMutex_);
+        closing_ = true;
+    }
+    heldChanged_.notify_all();
+    naming_.join();
+}
+
 int Run::Finish() {
+    StopNaming();
     Release(true);
     progress_.Hide();
     errno = 0;
@@ -422,8 +529,22 @@ int Run::Finish() {
         err_ << EscapeControls(std::string(kProgram) + ": " + e.what()) << '\n';
         failed_ = true;
     }
-    RemoveAll(spares_.TakeAll());
+    {
+        const auto step = Step();
+        RemoveAll(spares_.TakeAll());
+    }
     return failed_ ? kBatchModelFailed : kBatchOk;
+}
+
+std::unique_lock<std::mutex> Run::Step() {
+    return inFlight_ != nullptr ? inFlight_->Step() : std::unique_lock<std::mutex>();
+}
+
+void Run::RemoveInFlight() {
+    held_.clear(); // a save dropped unnamed leaves nothing behind
+    heldFiles_ = 0;
+    for (const std::string& spare : spares_.TakeAll())
+        ::unlink(spare.c_str());
 }
 
 } // namespace modeshape::batch

@@ -1,4 +1,5 @@
 #include "Batch.h"
+#include "InFlight.h"
 #include "numeric/Locale.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     // the mask): the run then starts no more models, finishes those in flight, so that no temporary file
     // is left behind, and the process ends by the same signal. A second one ends it at once.
     static std::atomic<int> interrupted{0};
+    static modeshape::batch::InFlight inFlight;
+    environment.inFlight = &inFlight;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     bool jsonl = false;
     for (const std::string& arg : args) {
@@ -75,10 +78,11 @@ int main(int argc, char** argv) {
                 int signal = 0;
                 if (sigwait(&stopping, &signal) != 0)
                     return;
-                // JSON lines wait in a read that no flag ends, and write no file that could be left half
-                // done.
-                if (jsonl)
+                // JSON lines wait in a read that no flag ends; the reports they have in flight go first.
+                if (jsonl) {
+                    inFlight.Abandon();
                     EndBySignal(signal);
+                }
                 interrupted = signal;
                 if (sigwait(&stopping, &signal) == 0)
                     EndBySignal(signal);

@@ -10,10 +10,13 @@
 #   files:    both scripts and the tool writing new results, then each again over the results it wrote
 #             (every result replacing an older one);
 #   JSON Lines: both scripts (the scipy loop with the numpy script's modal properties and JSON) and
-#             modeshape-batch --jsonl, to a file.
+#             modeshape-batch --jsonl, to a file;
+#   reports:  modeshape-batch -j $(nproc) --jsonl --report on the first tenth of the stream, writing new
+#             reports, then again over them (every report replacing an older one); no script makes one.
 # Prints the median wall and CPU time of each, the throughput ratios and the largest resident set of one
 # process (/usr/bin/time).
 # Usage: bench/throughput.sh [BATCH_EXECUTABLE] [COUNT] [ROUNDS]   (defaults: build/bin/modeshape-batch 10000 5)
+# ONLY=REGEX in the environment runs only the runs whose names (as `record` gives them) it matches.
 set -euo pipefail
 batch=$(realpath "${1:-build/bin/modeshape-batch}")
 count=${2:-10000}
@@ -51,6 +54,8 @@ for k in range(cores):
         f.write("".join(line + "\n" for line in lines[k * share:(k + 1) * share]))
 PY
 models=("$work"/*.dat)
+reports=$((count / 10 > 0 ? count / 10 : 1))
+head -n "$reports" "$work/study.jsonl" >"$work/reports.jsonl"
 export LC_ALL=C OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1
 python=/usr/bin/python3
 
@@ -86,6 +91,10 @@ tool_jsonl() {
   rss=$work/rss
   measured "$batch" -j "$1" --jsonl "$work/study.jsonl" >"$work/out.jsonl"
 }
+tool_reports() {
+  rss=$work/rss
+  measured "$batch" -j "$cores" --jsonl "$work/reports.jsonl" --report "$work/reports" >"$work/out.jsonl"
+}
 
 # "wall cpu rss" of one command (wall and cpu in seconds, cpu: user + system, its children included; rss:
 # the largest of one process, MiB), results removed first so that every run writes new files. The sync
@@ -93,6 +102,7 @@ tool_jsonl() {
 # its end would otherwise write that too, the Python scripts' unsynced results among it.
 timed() {
   rm -f "$work"/*.out "$work"/*.ref "$work"/out*.jsonl
+  rm -rf "$work/reports"
   timed_over_results "$@"
 }
 # The same over the results the command before left: every result replaces an older one.
@@ -109,6 +119,7 @@ declare -A times
 record() {
   local name=$1
   shift
+  [[ $name =~ ${ONLY:-.} ]] || return 0
   times[$name]+="$("$@")"$'\n'
 }
 for ((r = 0; r < rounds; r++)); do
@@ -130,6 +141,8 @@ for ((r = 0; r < rounds; r++)); do
   record scipyjsonlN timed scripts scipy-jsonl
   record numpyjsonlN timed scripts numpy-jsonl
   record tooljsonlN timed tool_jsonl "$cores"
+  record reportsN timed tool_reports
+  record reportsNr timed_over_results tool_reports
   echo "round $((r + 1))/$rounds done" >&2
 done
 # The median of field $2 (1: wall, 2: cpu, 3: rss) of the named run's rounds.
@@ -142,9 +155,11 @@ ratio() { awk -v p="$1" -v t="$2" 'BEGIN { printf "%.2f", p / t }'; }
 line() {
   local label=$1 name=$2 w c
   shift 2
+  [[ -n ${times[$name]:-} ]] || return 0
   w=$(median "$name" 1) c=$(median "$name" 2)
   local text="  $label: ${w} s (${c} s), $(median "$name" 3) MiB"
   for ref in "$@"; do
+    [[ -n ${times[$ref]:-} ]] || continue
     text+="; $(ratio "$(median "$ref" 1)" "$w")x the $([[ $ref == scipy* ]] && echo scipy || echo numpy) script's"
     text+=" throughput ($(ratio "$(median "$ref" 2)" "$c")x per CPU second)"
   done
@@ -172,4 +187,7 @@ line "modeshape-batch -j 1 --jsonl" tooljsonl1 scipyjsonl1 numpyjsonl1
 line "scipy script, $cores processes" scipyjsonlN
 line "numpy script, $cores processes" numpyjsonlN
 line "modeshape-batch -j $cores --jsonl" tooljsonlN scipyjsonlN numpyjsonlN
+echo " JSON Lines with --report, the first $reports lines:"
+line "modeshape-batch -j $cores --jsonl --report, new reports" reportsN
+line "modeshape-batch -j $cores --jsonl --report, replacing them" reportsNr
 echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -259,7 +259,8 @@ private:
         const mode_t mode = existing != nullptr ? existing->st_mode & 0666 : 0666;
         TemporaryFile temporaryFile;
         // A spare has its old bytes and its own mode, owner and group, set below like a new one's.
-        const bool spare = existing != nullptr && spares_ != nullptr && spares_->Take(target, temporaryFile);
+        const bool spare =
+            existing != nullptr && spares_ != nullptr && spares_->Take(target, temporaryFile, bytes_.size());
         if (const int error = spare ? 0 : CreateTemporaryFile(target, mode, temporaryFile); error != 0) {
             if (existing != nullptr && (error == EACCES || error == EPERM))
                 return false; // the folder does not allow new files; the file itself may allow writing

@@ -4,6 +4,7 @@
 #include "FilePaths.h"
 #include "numeric/Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <vector>
@@ -77,14 +78,36 @@ void DurabilityBatch::SyncRegistered() {
     for (std::uint64_t ended = ended_.load();
          ended < number && !ended_.compare_exchange_weak(ended, number);) {
     }
+    // Through the lock, so that a waiter that has just seen the ticket not durable does not miss this.
+    { const std::lock_guard lock(mutex_); }
+    synced_.notify_all();
+}
+
+void DurabilityBatch::WaitDurable(std::uint64_t ticket) {
+    std::unique_lock lock(mutex_);
+    if (writer_.joinable()) {
+        ++waiting_;
+        wake_.notify_all();
+        synced_.wait(lock, [&] { return Durable(ticket); });
+        --waiting_;
+        return;
+    }
+    lock.unlock();
+    if (!Durable(ticket))
+        SyncRegistered();
 }
 
 void DurabilityBatch::WriteBack(const std::stop_token& stop) {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            // Woken early only by the stop request.
-            wake_.wait_for(lock, stop, interval_, [] { return false; });
+            const auto last = std::chrono::steady_clock::now();
+            wake_.wait_until(lock, stop, last + interval_, [&] { return waiting_ > 0; });
+            // Files waiting for their names make it come sooner, but not straight after the last:
+            // each sync commits the journal and flushes the disk's cache.
+            if (waiting_ > 0)
+                wake_.wait_until(lock, stop, last + std::min(interval_, kPromptInterval),
+                                 [] { return false; });
             if (stop.stop_requested())
                 return;
         }

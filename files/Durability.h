@@ -27,6 +27,10 @@ class DurabilityBatch {
 
 public:
     static constexpr std::chrono::milliseconds kWriteBackInterval{100};
+    // While a WaitDurable waits: replacements held unnamed hold descriptors and, at the run's end, are
+    // left as many spare files to remove (at -j 8, a sync every 25 ms instead of 100 ms took a
+    // tenth of 10,000 replacements from 1.5 s to 1.15 s).
+    static constexpr std::chrono::milliseconds kPromptInterval{25};
 
     // A zero interval starts no thread: SyncAll then does all the writing.
     explicit DurabilityBatch(std::chrono::milliseconds interval = kWriteBackInterval) : interval_(interval) {}
@@ -49,6 +53,9 @@ public:
     bool Durable(std::uint64_t ticket) const { return ended_.load() >= ticket; }
     // Syncs every file system written to now, on the calling thread; a failure is kept for SyncAll.
     void Sync() { SyncRegistered(); }
+    // Returns once Durable(ticket): after the write-back thread's next sync, which comes within
+    // kPromptInterval of its last, or this thread's own where there is no such thread.
+    void WaitDurable(std::uint64_t ticket);
 
 private:
     // Syncs every file system registered so far; the first failure is kept for SyncAll.
@@ -63,7 +70,9 @@ private:
     std::string firstFailure_;
     std::atomic<std::uint64_t> started_{0}, ended_{0}; // syncs begun, and the latest of them ended
     std::condition_variable_any wake_;
-    std::jthread writer_; // last: stopped and joined before the members it uses go
+    std::condition_variable_any synced_; // at the end of every sync
+    int waiting_ = 0;                    // in WaitDurable
+    std::jthread writer_;                // last: stopped and joined before the members it uses go
 };
 
 } // namespace modeshape

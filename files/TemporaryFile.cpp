@@ -2,9 +2,10 @@
 
 #include "FilePaths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <iterator>
+#include <limits>
 #include <random>
 #include <string_view>
 
@@ -93,20 +94,27 @@ int CreateTemporaryFile(const std::string& target, mode_t mode, TemporaryFile& t
 }
 
 void SpareFiles::Add(const std::string& path) {
+    // The size is only a choice among them: Take sees the file as it is.
+    struct stat st {};
+    const off_t size = ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
     const std::lock_guard lock(mutex_);
-    byFolder_[FolderPrefix(path)].push_back(path);
+    byFolder_[FolderPrefix(path)].emplace(size, path);
 }
 
-bool SpareFiles::Take(const std::string& target, TemporaryFile& temporary) {
+bool SpareFiles::Take(const std::string& target, TemporaryFile& temporary, std::size_t size) {
     const std::string folder = FolderPrefix(target);
+    const auto wanted = static_cast<off_t>(std::min<std::size_t>(size, std::numeric_limits<off_t>::max()));
     for (;;) {
         {
             const std::lock_guard lock(mutex_);
             auto spares = byFolder_.find(folder);
             if (spares == byFolder_.end() || spares->second.empty())
                 return false;
-            temporary.path = std::move(spares->second.back());
-            spares->second.pop_back();
+            auto pick = spares->second.upper_bound(wanted);
+            if (pick != spares->second.begin())
+                --pick;
+            temporary.path = std::move(pick->second);
+            spares->second.erase(pick);
         }
         // As a new temporary: locked, then checked to be still there.
         temporary.file.Reset(::open(temporary.path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
@@ -122,7 +130,8 @@ std::vector<std::string> SpareFiles::TakeAll() {
     const std::lock_guard lock(mutex_);
     std::vector<std::string> all;
     for (auto& [folder, spares] : byFolder_)
-        all.insert(all.end(), std::make_move_iterator(spares.begin()), std::make_move_iterator(spares.end()));
+        for (auto& [size, path] : spares)
+            all.push_back(std::move(path));
     byFolder_.clear();
     return all;
 }

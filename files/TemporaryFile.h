@@ -4,6 +4,9 @@
 
 #include "FileDescriptor.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -35,14 +38,16 @@ class SpareFiles {
 public:
     void Add(const std::string& path);
     // One in the folder of `target`, opened and locked as CreateTemporaryFile leaves its file; false
-    // where there is none left (one removed meanwhile by another run is passed over).
-    bool Take(const std::string& target, TemporaryFile& temporary);
+    // where there is none left (one removed meanwhile by another run is passed over). The longest not
+    // longer than `size` bytes where there is one, else the shortest: cutting a file is what costs (on
+    // ext4 it waits for the journal, at -j 8 up to a tenth of a second while a sync commits).
+    bool Take(const std::string& target, TemporaryFile& temporary, std::size_t size = SIZE_MAX);
     // Every one left, forgotten here.
     std::vector<std::string> TakeAll();
 
 private:
     std::mutex mutex_;
-    std::unordered_map<std::string, std::vector<std::string>> byFolder_; // by FolderPrefix
+    std::unordered_map<std::string, std::multimap<off_t, std::string>> byFolder_; // by FolderPrefix, size
 };
 
 // Removes from `folder` the temporary files of saves to any of `names` (names of files in that folder)

@@ -522,18 +522,10 @@ TEST(BatchSignalTest, ATerminatedRunFinishesWhatIsInFlightAndEndsByTheSignal) {
         WriteBytes(folder / ("m" + std::to_string(i) + ".out"), "older\r\n");
         args.push_back(model);
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        const pid_t child = ::fork();
+        const pid_t child = test::StartProcess(args);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
         // Until the first result is replaced.
         while (ReadBytes(folder / "m0.out") == "older\r\n")
             ::usleep(1000);

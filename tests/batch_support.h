@@ -1,4 +1,5 @@
-// Running the batch tool inside a test: its exit status and what it wrote to standard output and error.
+// Running the batch tool inside a test: its exit status and what it wrote to standard output and error;
+// or as a process of its own, for a signal to end.
 #pragma once
 
 #include "batch/Batch.h"
@@ -6,6 +7,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace modeshape::test {
 
@@ -30,6 +35,23 @@ inline BatchRun BatchWith(const std::vector<std::string>& args, const std::strin
     environment.cores = cores;
     const int code = RunBatch(args, in, out, err, environment);
     return {code, out.str(), err.str()};
+}
+
+// Starts `args` (the program first) as a child process, its standard output discarded with
+// `quiet`; returns its process id, or -1.
+inline pid_t StartProcess(std::vector<std::string> args, bool quiet = false) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (quiet)
+            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
 }
 
 } // namespace modeshape::test

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -129,6 +130,22 @@ TEST(DurabilityBatchTest, ATicketIsDurableOnlyAfterASyncBegunLater) {
     batch.SyncAll();
 }
 
+TEST(DurabilityBatchTest, WaitingForATicketEndsWithItDurableWithOrWithoutTheWriteBackThread) {
+    for (const std::chrono::milliseconds interval :
+         {std::chrono::milliseconds(0), std::chrono::milliseconds(100)}) {
+        SCOPED_TRACE(interval.count());
+        ScratchFolder folder;
+        DurabilityBatch batch(interval);
+        for (int round = 0; round < 3; ++round) {
+            SaveFileAtomically(folder / ("a" + std::to_string(round) + ".out"), "a", &batch);
+            const std::uint64_t ticket = batch.Ticket();
+            batch.WaitDurable(ticket);
+            EXPECT_TRUE(batch.Durable(ticket));
+        }
+        batch.SyncAll();
+    }
+}
+
 TEST(DurabilityBatchTest, ALaterSaveIsSeenOnlyWhenCompletedAndWhole) {
     ScratchFolder folder;
     const std::string replaced = folder / "old.out", created = folder / "new.out";
@@ -189,6 +206,28 @@ TEST(DurabilityBatchTest, AReplacementReusesASpareWholeWithTheModeOfTheFileItRep
     EXPECT_FALSE(spares.Take(path, none));
     EXPECT_TRUE(spares.TakeAll().empty());
     batch.SyncAll();
+}
+
+TEST(DurabilityBatchTest, ASpareIsTheLongestNotLongerThanTheNewBytesElseTheShortest) {
+    ScratchFolder folder;
+    const std::string target = folder / "m.out";
+    SpareFiles spares;
+    for (const std::size_t size : {100u, 3000u, 9000u, 5000u}) {
+        const std::string spare = folder / (".s" + std::to_string(size) + ".out.tmp-abcd1234");
+        WriteBytes(spare, std::string(size, 'x'));
+        spares.Add(spare);
+    }
+    // Cutting a spare is what costs; writing past its end does not.
+    for (const auto& [wanted, taken] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {4000, 3000}, {50, 100}, {9000, 9000}, {20000, 5000}}) {
+        SCOPED_TRACE(wanted);
+        TemporaryFile spare;
+        ASSERT_TRUE(spares.Take(target, spare, wanted));
+        EXPECT_EQ(spare.path, folder / (".s" + std::to_string(taken) + ".out.tmp-abcd1234"));
+        EXPECT_EQ(spare.st.st_size, static_cast<off_t>(taken));
+    }
+    TemporaryFile none;
+    EXPECT_FALSE(spares.Take(target, none, 1));
 }
 
 TEST(DurabilityBatchTest, ALaterSaveDroppedLeavesNothingAndOneWhoseNameWasTakenReplacesIt) {
