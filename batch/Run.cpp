@@ -187,9 +187,13 @@ int Run::JsonLines() {
     inputs.push_back({"the JSON Lines input", source, source == "-" ? standardInput_ : -1});
     if (const std::string clash = StandardOutputClash(standardOutput_, inputs); !clash.empty())
         return UsageError(err_, clash);
-    if (options_.report)
+    if (options_.report) {
         if (const std::string problem = MakeFolder("--report", *options_.report); !problem.empty())
             return UsageError(err_, problem);
+        // The reports' names come with the lines: any report's temporary nobody holds is a killed run's.
+        RemoveStaleTemporaries(*options_.report,
+                               [](std::string_view part) { return part.ends_with(".pdf"); });
+    }
     if (source != "-") {
         // Streamed, not read whole as model files are: a study may be larger than the memory. A
         // pipe is welcome; a folder would open and then fail to read.

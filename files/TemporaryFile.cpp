@@ -142,6 +142,11 @@ std::size_t RemoveStaleTemporaries(const std::string& folder, const std::set<std
         parts.insert(Shortened(name, kLongestKept));
         parts.insert(Shortened(name, kShortKept));
     }
+    return RemoveStaleTemporaries(folder, [&](std::string_view part) { return parts.contains(part); });
+}
+
+std::size_t RemoveStaleTemporaries(const std::string& folder,
+                                   const std::function<bool(std::string_view target)>& ours) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
         return 0;
@@ -150,7 +155,7 @@ std::size_t RemoveStaleTemporaries(const std::string& folder, const std::set<std
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         const std::string_view part = TargetPart(name);
-        if (part.empty() || parts.find(part) == parts.end())
+        if (part.empty() || !ours(part))
             continue;
         const std::string path = prefix + std::string(name);
         const FileDescriptor file(

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -56,5 +58,9 @@ private:
 // taken before the name can be seen and kept until the name is gone. Finds nothing to do where the
 // folder cannot be read. Returns how many were removed.
 std::size_t RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& names);
+// The same for the temporaries whose target part (the target's name, or its start where the name was
+// shortened to fit) `ours` accepts: the files of a run whose names are known only as it goes.
+std::size_t RemoveStaleTemporaries(const std::string& folder,
+                                   const std::function<bool(std::string_view target)>& ours);
 
 } // namespace modeshape

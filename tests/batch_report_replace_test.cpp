@@ -138,6 +138,23 @@ TEST(BatchReportReplaceTest, AReportThatCannotBeWrittenLeavesTheOlderOneAndNoTem
     EXPECT_EQ(NamesIn(reports), (std::set<std::string>{"a.pdf"}));
 }
 
+// A killed run's report temporaries are removed by the next run into the folder, whatever their names;
+// one a running save holds, and a temporary of another kind of file, stay.
+TEST(BatchReportReplaceTest, AKilledRunsReportTemporariesAreRemovedByTheNextRun) {
+    ScratchFolder folder;
+    const std::string reports = folder / "reports";
+    fs::create_directories(reports);
+    for (const char* name : {".r1.pdf.tmp-abcd1234", ".other.pdf.tmp-0000zzzz", ".r2.pdf.tmp-held0001",
+                             ".notes.txt.tmp-abcd1234"})
+        WriteBytes((fs::path(reports) / name).string(), "");
+    const test::LockingProcess held((fs::path(reports) / ".r2.pdf.tmp-held0001").string());
+    ASSERT_TRUE(held.Locked());
+    const BatchRun run = BatchWith(ReportArgs("-", reports, "2"), ModelLine("r9", 5));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(NamesIn(reports),
+              (std::set<std::string>{"r9.pdf", ".r2.pdf.tmp-held0001", ".notes.txt.tmp-abcd1234"}));
+}
+
 TEST(BatchReportReplaceTest, ATerminatedRunRemovesTheReportsInFlightAndEndsByTheSignal) {
     ScratchFolder folder;
     const std::string jsonl = folder / "study.jsonl", fresh = folder / "fresh", reports = folder / "reports";
