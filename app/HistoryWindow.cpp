@@ -29,8 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <thread>
 #include <cmath>
+#include <thread>
 
 namespace modeshape {
 
