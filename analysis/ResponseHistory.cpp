@@ -245,6 +245,10 @@ void RunSpan(const Superposition& c, OscillatorSet& modes, std::size_t begin, st
              SpanPeaks& peaks) noexcept {
     const std::size_t n = c.n;
     const std::vector<Real>& ground = *c.ground;
+    if (begin == 0) { // at rest at the first sample, whatever the scratch held before
+        std::fill_n(block.modal.data(), n, 0.0);
+        std::fill_n(block.modalAcceleration.data(), n, 0.0);
+    }
     for (std::size_t first = begin; first < end; first += kBlock) {
         const std::size_t rows = std::min(kBlock, end - first);
         // With all modes, sum Gamma_j phi_j = 1, so the absolute acceleration is the sum of the modes'
@@ -292,41 +296,54 @@ void Merge(SpanPeaks& into, const SpanPeaks& later, std::size_t storeys) {
             }
 }
 
-// A span is worth a thread from this many blocks (2,048 samples) on: starting a thread costs about as
-// much as a few blocks of a tall building.
+// With threads, the record is cut into spans of this many blocks (2,048 samples), taken by whichever
+// thread is free: a thread that starts early takes more of them, and the last span to start is short.
 constexpr std::size_t kSpanBlocks = 64;
 
-// The samples of the record spread over as many as `threads` spans, each on a thread but the last, which
-// the calling thread takes once it has stepped the modes to its start; the spans' peaks merged in order.
+// The samples of the record in spans, on as many as `threads` threads: the calling thread steps the modes
+// through the record, handing each span its starting state as it passes it, and then takes spans too.
+// The spans' peaks are merged in order.
 SpanPeaks RunSpans(const Superposition& c, const OscillatorSet& atRest, std::size_t threads) {
     const std::size_t count = c.ground->size();
     const std::size_t blocks = (count + kBlock - 1) / kBlock;
     const std::size_t spans =
-        std::clamp(blocks / kSpanBlocks, std::size_t{1}, std::max(threads, std::size_t{1}));
+        threads > 1 ? std::max<std::size_t>(1, (blocks + kSpanBlocks - 1) / kSpanBlocks) : 1;
+    const std::size_t helpers = std::min(threads, spans) - 1;
     std::vector<OscillatorSet> states(spans, atRest);
-    std::vector<std::unique_ptr<Block>> scratch;
-    for (std::size_t k = 0; k < spans; ++k)
-        scratch.push_back(std::make_unique<Block>()); // zeros: sample 0's row, at rest
     std::vector<SpanPeaks> peaks(spans);
-    const auto begin = [&](std::size_t k) { return std::min(count, k * blocks / spans * kBlock); };
+    std::vector<std::unique_ptr<Block>> scratch;
+    for (std::size_t t = 0; t <= helpers; ++t)
+        scratch.push_back(std::make_unique<Block>());
+    const auto begin = [&](std::size_t k) {
+        return k < spans ? std::min(count, k * kSpanBlocks * kBlock) : count;
+    };
+    std::atomic<std::size_t> ready{0}, next{0}; // spans whose state is set; the next span to take
+    const auto take = [&](Block& block) {
+        for (std::size_t k = next++; k < spans; k = next++) {
+            for (std::size_t r = ready.load(std::memory_order_acquire); r <= k;
+                 r = ready.load(std::memory_order_acquire))
+                ready.wait(r, std::memory_order_acquire);
+            RunSpan(c, states[k], begin(k), begin(k + 1), block, peaks[k]);
+        }
+    };
     {
         std::vector<std::jthread> workers;
-        workers.reserve(spans);
-        OscillatorSet walker = atRest;
-        for (std::size_t k = 0; k + 1 < spans; ++k) {
-            states[k] = walker;
+        workers.reserve(helpers);
+        for (std::size_t t = 1; t <= helpers; ++t)
             try {
-                workers.emplace_back(
-                    [&, k] { RunSpan(c, states[k], begin(k), begin(k + 1), *scratch[k], peaks[k]); });
+                workers.emplace_back([&, t] { take(*scratch[t]); });
             } catch (const std::system_error&) {
-                RunSpan(c, states[k], begin(k), begin(k + 1), *scratch[k], peaks[k]); // no thread to be had
+                break; // fewer threads to be had: the calling thread takes the rest
             }
-            // The last span's scratch is free until the walk ends.
-            for (std::size_t first = begin(k); first < begin(k + 1); first += kBlock)
-                StepBlock(walker, *c.ground, first, std::min(kBlock, begin(k + 1) - first), *scratch.back());
+        OscillatorSet walker = atRest;
+        for (std::size_t k = 0; k < spans; ++k) {
+            states[k] = walker;
+            ready.store(k + 1, std::memory_order_release);
+            ready.notify_all();
+            for (std::size_t first = begin(k); k + 1 < spans && first < begin(k + 1); first += kBlock)
+                StepBlock(walker, *c.ground, first, std::min(kBlock, begin(k + 1) - first), *scratch.front());
         }
-        states.back() = walker;
-        RunSpan(c, states.back(), begin(spans - 1), count, *scratch.back(), peaks.back());
+        take(*scratch.front());
     } // the workers joined
     for (std::size_t k = 1; k < spans; ++k)
         Merge(peaks.front(), peaks[k], c.n);
