@@ -286,13 +286,10 @@ Run::Outcome Run::RunModel(const std::string& model, const std::vector<Target>& 
                 if (targets[t].existed != replacing)
                     continue;
                 if (!later) {
-                    if (!SaveNewFileAtomically(path, files[t], &durability_))
-                        SaveFileAtomically(path, files[t], &durability_);
+                    SaveNew(path, files[t]);
                     created |= 1u << t;
-                } else if (std::optional<PendingSave> save =
-                               SaveFileLater(path, files[t], durability_, &spares_)) {
-                    outcome.ticket = std::max(outcome.ticket, save->Ticket());
-                    outcome.pending.push_back(std::move(*save));
+                } else {
+                    SavePending(outcome, path, files[t]);
                 }
             }
     } catch (const std::exception& e) {
@@ -354,19 +351,27 @@ void Run::SaveReport(Outcome& outcome) {
         // As a model's files: a new report is named at once, one replacing an older report once its
         // bytes are durable (a rename over the old one would make ext4 write it at once).
         struct stat st {};
-        if (::lstat(outcome.reportPath.c_str(), &st) != 0 && errno == ENOENT) {
-            if (!SaveNewFileAtomically(outcome.reportPath, outcome.report, &durability_))
-                SaveFileAtomically(outcome.reportPath, outcome.report, &durability_);
-        } else if (std::optional<PendingSave> save =
-                       SaveFileLater(outcome.reportPath, outcome.report, durability_, &spares_)) {
-            outcome.ticket = save->Ticket();
-            outcome.pending.push_back(std::move(*save));
-        }
+        if (::lstat(outcome.reportPath.c_str(), &st) != 0 && errno == ENOENT)
+            SaveNew(outcome.reportPath, outcome.report);
+        else
+            SavePending(outcome, outcome.reportPath, outcome.report);
     } catch (const std::exception& e) {
         SaveFailed(outcome, ErrorMessage(e));
     }
     // The bytes are in the file now; a held outcome need not keep them.
     std::string().swap(outcome.report);
+}
+
+void Run::SaveNew(const std::string& path, std::string_view bytes) {
+    if (!SaveNewFileAtomically(path, bytes, &durability_))
+        SaveFileAtomically(path, bytes, &durability_);
+}
+
+void Run::SavePending(Outcome& outcome, const std::string& path, std::string_view bytes) {
+    if (std::optional<PendingSave> save = SaveFileLater(path, bytes, durability_, &spares_)) {
+        outcome.ticket = std::max(outcome.ticket, save->Ticket());
+        outcome.pending.push_back(std::move(*save));
+    }
 }
 
 void Run::SaveFailed(Outcome& outcome, const std::string& message) {

@@ -26,6 +26,7 @@
 #include <iosfwd>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,10 @@ private:
     Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong);
     // Saves a JSON line's report, in line order; one replacing an older report is left pending.
     void SaveReport(Outcome& outcome);
+    // How an outcome's files are saved: a file that is not there yet is named at once; one that replaces
+    // older bytes is left pending on the outcome, to be named once durable (where it can be saved so).
+    void SaveNew(const std::string& path, std::string_view bytes);
+    void SavePending(Outcome& outcome, const std::string& path, std::string_view bytes);
     // A file of `outcome` not saved: the message, and for a JSON line with a report, the error line.
     void SaveFailed(Outcome& outcome, const std::string& message);
     // Holds `outcome` until its files are durable, and emits those held before it that are: on the

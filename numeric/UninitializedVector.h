@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace modeshape {
@@ -15,16 +14,12 @@ namespace modeshape {
 // left as the memory holds it) rather than value-initialised (zeroed).
 template <class T> class DefaultInitAllocator : public std::allocator<T> {
 public:
-    template <class U> struct rebind { using other = DefaultInitAllocator<U>; };
-
     DefaultInitAllocator() noexcept = default;
     template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
 
+    // Only the construction without a value: with values, std::allocator_traits constructs as usual.
     template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
         ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args> void construct(U* p, Args&&... args) {
-        std::construct_at(p, std::forward<Args>(args)...);
     }
 };
 
