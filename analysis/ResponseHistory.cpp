@@ -15,8 +15,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/mman.h>
-
 namespace modeshape {
 
 std::string_view HistoryQuantityName(HistoryQuantity quantity) {
@@ -58,18 +56,6 @@ void CheckRecord(const GroundMotion& record) {
 void Track(HistoryPeak& peak, Real value, Real time) {
     if (std::abs(value) > std::abs(peak.Value))
         peak = {value, time};
-}
-
-// A kept series is tens of megabytes written once: asking for huge pages for the whole 2 MiB pages
-// inside it spares the kernel a fault and a clear for every 4 KiB, where it offers them (a hint only).
-void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + kHuge - 1) / kHuge * kHuge, end = (start + bytes) / kHuge * kHuge;
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
 }
 
 constexpr std::size_t Index(HistoryQuantity q) { return static_cast<std::size_t>(q); }
@@ -317,8 +303,29 @@ SpanPeaks RunSpans(const Superposition& c, const OscillatorSet& atRest, std::siz
     const auto begin = [&](std::size_t k) {
         return k < spans ? std::min(count, k * kSpanBlocks * kBlock) : count;
     };
+    // The kept series' huge pages, faulted in by the helpers while the calling thread starts stepping, and
+    // before any span is written: a span is a fraction of a huge page, so the threads writing into one would
+    // otherwise each clear a page for it, and all but one throw theirs away.
+    std::vector<std::pair<Real*, std::size_t>> pages;
+    if (c.series != nullptr && helpers > 0)
+        for (std::size_t q = 0; q < c.present.size(); ++q)
+            if (c.present[q]) {
+                UninitializedVector<Real>& values = c.series->Values[q];
+                const std::size_t bytes = values.size() * sizeof(Real);
+                for (std::size_t at = 0; at < bytes; at += kHugePage)
+                    pages.emplace_back(values.data() + at / sizeof(Real), std::min(kHugePage, bytes - at));
+            }
     std::atomic<std::size_t> ready{0}, next{0}; // spans whose state is set; the next span to take
+    std::atomic<std::size_t> nextPage{0}, faulted{0};
     const auto take = [&](Block& block) {
+        for (std::size_t k = nextPage++; k < pages.size(); k = nextPage++) {
+            FaultIn(pages[k].first, pages[k].second);
+            if (++faulted == pages.size())
+                faulted.notify_all();
+        }
+        for (std::size_t f = faulted.load(std::memory_order_acquire); f < pages.size();
+             f = faulted.load(std::memory_order_acquire))
+            faulted.wait(f, std::memory_order_acquire);
         for (std::size_t k = next++; k < spans; k = next++) {
             for (std::size_t r = ready.load(std::memory_order_acquire); r <= k;
                  r = ready.load(std::memory_order_acquire))
@@ -416,10 +423,8 @@ HistoryResult ComputeResponseHistory(const AnalysisState& s, const ModalProperti
             series.Ground.push_back(record.Acceleration[k]);
         // Left unwritten here: each span fills its own rows, the first to touch their pages.
         for (std::size_t q = 0; q < c.present.size(); ++q)
-            if (c.present[q]) {
+            if (c.present[q])
                 series.Values[q].resize(kept * un);
-                AdviseHugePages(series.Values[q].data(), kept * un * sizeof(Real));
-            }
         c.series = &series;
     }
 

@@ -402,8 +402,13 @@ TEST(ResponseHistory, ThreadsGiveTheFiguresOfOneThread) {
     for (const std::size_t k : {3000u, 9001u, 17500u})
         random.Acceleration[k] = k == 9001u ? -2.5 : 2.5;
     GroundMotion quiet{"quiet", 0.01, std::vector<Real>(9000, 0.0)};
+    // Long enough that the tall building's series are mapped on huge pages of their own, which the
+    // threads fault in before they write.
+    GroundMotion long_{"long", 0.002, {0.0}};
+    for (int k = 1; k < 110017; ++k)
+        long_.Acceleration.push_back(std::sin(0.013 * k) + 0.25 * noise(rng));
     for (const Building* building : {&tall, &bare})
-        for (const GroundMotion* record : {&random, &quiet})
+        for (const GroundMotion* record : {&random, &quiet, &long_})
             for (const HistorySeriesOptions series :
                  {HistorySeriesOptions{true, 1}, HistorySeriesOptions{true, 7},
                   HistorySeriesOptions{false, 1}}) {
