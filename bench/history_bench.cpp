@@ -2,10 +2,12 @@
 // with every response kept at every sample, and with the peaks and envelopes alone. The record is
 // bench/history_reference.py's, so that the two compare: a_k = sin(0.05 k) + 0.5 sin(0.173 k) m/s²,
 // dt = 0.005 s. The base_shear counter is the peak base shear, for checking the script's against it.
-// The Threaded pair does the same on every core, timed by the clock. Last measured on a loaded machine
-// (docs/performance.md, "The response history"): 27 to 35 ms with every response kept on one thread, 13 to
-// 15 ms on eight; 9 to 11 ms peaks only on one thread, 4 to 5 ms on eight; numpy takes about 25 times the
-// one-thread CPU time with every response kept, and 60 times the eight threads' time by the clock.
+// The Threaded pair does the same on every core, timed by the clock, and BM_KeptSeriesMemoryThreaded is
+// the floor of the kept series' memory alone. Last measured on a loaded machine (docs/performance.md,
+// "The response history"): 15 to 18 ms with every response kept on one thread, 5.6 to 5.8 ms on eight
+// against a floor of 4.3 to 4.4 ms; 7 to 8 ms peaks only on one thread, 3.4 to 3.7 ms on eight; numpy
+// takes about 28 times the one-thread CPU time with every response kept, and 118 times the eight threads'
+// time by the clock.
 #include "AllocationCounter.h"
 #include "BenchModels.h"
 #include "analysis/Building.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <thread>
@@ -84,6 +87,35 @@ BENCHMARK(BM_ResponseHistoryPeaksThreaded)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// The floor under BM_ResponseHistoryAllSeriesThreaded: its 48 MB of series (six quantities, 20 storeys,
+// 50,000 samples) taken fresh from the system and written once, each thread a share of every series,
+// nothing computed. The kernel clears every page it hands out, so this is what keeping the series costs
+// before anything is worked out.
+void BM_KeptSeriesMemoryThreaded(benchmark::State& state) {
+    constexpr std::size_t kValues = std::size_t{20} * kSteps;
+    const auto threads = static_cast<std::size_t>(Cores());
+    for (auto _ : state) {
+        std::array<UninitializedVector<Real>, kHistoryQuantities> series;
+        for (UninitializedVector<Real>& values : series)
+            values.resize(kValues);
+        const auto write = [&](std::size_t t) {
+            const std::size_t from = kValues * t / threads, to = kValues * (t + 1) / threads;
+            for (UninitializedVector<Real>& values : series)
+                std::fill(values.begin() + static_cast<std::ptrdiff_t>(from),
+                          values.begin() + static_cast<std::ptrdiff_t>(to), 1.0);
+        };
+        {
+            std::vector<std::jthread> workers;
+            for (std::size_t t = 1; t < threads; ++t)
+                workers.emplace_back(write, t);
+            write(0);
+        }
+        benchmark::DoNotOptimize(series.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_KeptSeriesMemoryThreaded)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 } // namespace modeshape::bench
