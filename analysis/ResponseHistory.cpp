@@ -4,16 +4,17 @@
 #include "ModalIntegration.h"
 #include "numeric/Conversions.h"
 #include "numeric/Error.h"
+#include "numeric/UninitializedVector.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace modeshape {
 
