@@ -231,10 +231,7 @@ int Run::JsonLines() {
             return std::nullopt;
         },
         [&](Line& line) { return RunJsonLine(line.number, line.text, line.tooLong); },
-        [&](Outcome& outcome) {
-            SaveReport(outcome);
-            Deliver(outcome);
-        });
+        [&](Outcome& outcome) { SaveReportAndDeliver(outcome); });
     if (input->bad()) {
         err_ << EscapeControls(source + ": Cannot read line " + std::to_string(lineNumber + 1) +
                                (readError != 0 ? ". " + SystemDescription(readError) : std::string()))
@@ -341,10 +338,18 @@ Run::Outcome Run::RunJsonLine(std::size_t number, const std::string& text, bool 
     return outcome;
 }
 
+void Run::SaveReportAndDeliver(Outcome& outcome) {
+    {
+        const auto step = Step();
+        SaveReport(outcome);
+        Hold(outcome);
+    }
+    Release(false);
+}
+
 void Run::SaveReport(Outcome& outcome) {
     if (outcome.reportPath.empty())
         return;
-    const auto step = Step();
     try {
         if (!reports_.insert(outcome.reportPath).second)
             throw Error("the report " + outcome.reportPath + " is an earlier line's");
@@ -401,10 +406,14 @@ void Run::Deliver(Outcome& outcome) {
     }
     {
         const auto step = Step();
-        heldFiles_ += outcome.pending.size();
-        held_.push_back(std::move(outcome));
+        Hold(outcome);
     }
     Release(false);
+}
+
+void Run::Hold(Outcome& outcome) {
+    heldFiles_ += outcome.pending.size();
+    held_.push_back(std::move(outcome));
 }
 
 void Run::Release(bool all) {

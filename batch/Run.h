@@ -71,8 +71,10 @@ private:
     }
     Outcome RunModel(const std::string& model, const std::vector<Target>& targets);
     Outcome RunJsonLine(std::size_t number, const std::string& text, bool tooLong);
-    // Saves a JSON line's report, in line order; one replacing an older report is left pending.
-    void SaveReport(Outcome& outcome);
+    // Saves a JSON line's report, in line order, and holds the outcome, in one step: a report left pending
+    // (one replacing an older report) is then always held where a signal finds it. Emits what it can.
+    void SaveReportAndDeliver(Outcome& outcome);
+    void SaveReport(Outcome& outcome); // within a step
     // How an outcome's files are saved: a file that is not there yet is named at once; one that replaces
     // older bytes is left pending on the outcome, to be named once durable (where it can be saved so).
     void SaveNew(const std::string& path, std::string_view bytes);
@@ -82,6 +84,7 @@ private:
     // Holds `outcome` until its files are durable, and emits those held before it that are: on the
     // naming thread where there is one, else here.
     void Deliver(Outcome& outcome);
+    void Hold(Outcome& outcome); // within a step, without a naming thread
     // The naming thread of model files: it names and emits the held outcomes in order while the others
     // calculate, so that naming every replaced result (one rename after another, in one folder mostly)
     // does not hold up the thread that hands out the models.

@@ -27,7 +27,7 @@ void* MapHugeStorage(std::size_t bytes) noexcept {
 
 void FaultIn(void* data, std::size_t bytes) noexcept {
     // A write a page: MADV_POPULATE_WRITE does the same but takes longer on several threads at once.
-    constexpr std::size_t kPage = 4096; // the smallest there is: with larger pages, writes spare
+    constexpr std::size_t kPage = 4096; // the smallest there is: with larger pages, some writes are spare
     auto* const bytesAt = static_cast<volatile unsigned char*>(data);
     for (std::size_t at = 0; at < bytes; at += kPage)
         bytesAt[at] = 0;

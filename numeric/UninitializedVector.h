@@ -12,6 +12,8 @@
 
 namespace modeshape {
 
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 // Storage of at least `bytes` (a multiple of kHugePage) that starts on a huge page boundary; null where the
 // system has none to give. Huge pages spare the kernel a fault and a clear for every 4 KiB of a series
 // tens of megabytes long, and the heap would hand out storage whose ends never fill a whole huge page.
@@ -20,7 +22,6 @@ void UnmapHugeStorage(void* data, std::size_t bytes) noexcept;
 // Faults in the pages of storage about to be written in full, by writing into each, so that threads can
 // share the clearing of pages that each will write only part of. What the storage held is lost.
 void FaultIn(void* data, std::size_t bytes) noexcept;
-inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // std::allocator, except that an element made without a value is default-initialised (for a number:
 // left as the memory holds it) rather than value-initialised (zeroed), and that storage of two huge pages
@@ -34,7 +35,7 @@ public:
     template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
-        if (n > SIZE_MAX / sizeof(T))
+        if (n > (SIZE_MAX - 2 * kHugePage) / sizeof(T)) // so that rounding up cannot wrap
             throw std::bad_array_new_length();
         if (n * sizeof(T) < 2 * kHugePage)
             return std::allocator<T>::allocate(n);
