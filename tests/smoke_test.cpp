@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include <unistd.h>
+
 #ifndef MODESHAPE_EXECUTABLE
 #error "MODESHAPE_EXECUTABLE must name the program under test"
 #endif
@@ -76,25 +78,37 @@ protected:
             QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
             GTEST_SKIP() << "Xvfb, xwd or xwininfo missing (scripts/setup.sh installs them)";
-        // Xvfb picks a free display and reports its number on the descriptor we give it (stdout).
-        xvfb_.setProgram(QStringLiteral("Xvfb"));
-        xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        xvfb_.start();
-        ASSERT_TRUE(xvfb_.waitForStarted(kPatience));
-        // Every wait below ends as soon as what it waits for has happened; the deadlines only bound a
-        // failure, and are generous because a first run on a fresh machine is slow (cold caches, the
-        // keyboard map compiled for the first time).
-        QByteArray number;
-        for (const QDeadlineTimer deadline(kPatience); !number.contains('\n') && !deadline.hasExpired();) {
-            if (xvfb_.waitForFinished(0))
-                break;
-            xvfb_.waitForReadyRead(100);
-            number += xvfb_.readAllStandardOutput();
+        // Xvfb reports the display on the descriptor we give it (stdout) once it takes connections, and
+        // ends at once where the number is in use. The numbers tried start where this process's id puts
+        // them, so that tests run side by side (ctest -j) do not start on the number another has just
+        // given up: a server starting while the last one on its number shuts down could not be reached.
+        const int first = 100 + static_cast<int>(::getpid() % 4000) * 8;
+        for (int n = 0; n < 64 && display_.isEmpty(); ++n) {
+            xvfb_.setProgram(QStringLiteral("Xvfb"));
+            xvfb_.setArguments({QStringLiteral(":") + QString::number(first + n),
+                                QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp")});
+            xvfb_.start();
+            ASSERT_TRUE(xvfb_.waitForStarted(kPatience));
+            // Every wait below ends as soon as what it waits for has happened; the deadlines only bound a
+            // failure, and are generous because a first run on a fresh machine is slow (cold caches, the
+            // keyboard map compiled for the first time).
+            QByteArray number;
+            for (const QDeadlineTimer deadline(kPatience);
+                 !number.contains('\n') && !deadline.hasExpired();) {
+                if (xvfb_.waitForFinished(0))
+                    break;
+                xvfb_.waitForReadyRead(100);
+                number += xvfb_.readAllStandardOutput();
+            }
+            if (number.contains('\n'))
+                display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+            else
+                ASSERT_EQ(xvfb_.state(), QProcess::NotRunning)
+                    << "Xvfb did not report a display: " << xvfb_.readAllStandardError().toStdString();
         }
-        ASSERT_TRUE(number.contains('\n'))
-            << "Xvfb did not report a display: " << xvfb_.readAllStandardError().toStdString();
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        ASSERT_FALSE(display_.isEmpty()) << "Xvfb found no display free from :" << first;
     }
 
     void TearDown() override {
