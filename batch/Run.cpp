@@ -399,8 +399,7 @@ void Run::Deliver(Outcome& outcome) {
         }
         // So many files waiting that their descriptors would run short: the naming catches up first.
         heldChanged_.wait(lock, [&] { return heldFiles_ < maxHeldFiles_; });
-        heldFiles_ += outcome.pending.size();
-        held_.push_back(std::move(outcome));
+        Hold(outcome);
         heldChanged_.notify_all();
         return;
     }

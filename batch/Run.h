@@ -84,7 +84,7 @@ private:
     // Holds `outcome` until its files are durable, and emits those held before it that are: on the
     // naming thread where there is one, else here.
     void Deliver(Outcome& outcome);
-    void Hold(Outcome& outcome); // within a step, without a naming thread
+    void Hold(Outcome& outcome); // within a step, or under heldMutex_ while the naming thread runs
     // The naming thread of model files: it names and emits the held outcomes in order while the others
     // calculate, so that naming every replaced result (one rename after another, in one folder mostly)
     // does not hold up the thread that hands out the models.

@@ -344,10 +344,7 @@ TEST(BatchReportTest, JsonLinesGetAReportEachAndASecondOfOneFileNameIsRefused) {
     EXPECT_EQ(results[1], Json::parse(R"({"name": "a?b", "line": 2, "error": ")" + refused + "\"}"));
     EXPECT_TRUE(results[2].contains("modes"));
     EXPECT_EQ(run.err, "a?b (line 2): " + refused + "\n");
-    std::set<std::string> written;
-    for (const auto& entry : fs::directory_iterator(reports))
-        written.insert(entry.path().filename().string());
-    EXPECT_EQ(written, (std::set<std::string>{"a_b.pdf", "_.pdf"}));
+    EXPECT_EQ(test::NamesIn(reports), (std::set<std::string>{"a_b.pdf", "_.pdf"}));
     EXPECT_NE(PdfText((fs::path(reports) / "a_b.pdf").string()).find("a/b"), std::string::npos);
     // Letter paper: 612 by 792 points.
     const Ran info = RunTool(std::string(PDFINFO) + " '" + (fs::path(reports) / "a_b.pdf").string() + "'");

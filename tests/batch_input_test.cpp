@@ -29,6 +29,7 @@ namespace {
 
 using test::BatchRun;
 using test::BatchWith;
+using test::JsonLinesOf;
 using test::kUnitTwoStoreyModel;
 using test::ReadBytes;
 using test::ScratchFolder;
@@ -38,14 +39,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 const std::string kGoodLine = R"({"name": "good", "mass": [1, 1], "stiffness": [1, 1]})";
-
-std::vector<Json> JsonLinesOf(const std::string& out) {
-    std::vector<Json> lines;
-    std::istringstream stream(out);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(Json::parse(line));
-    return lines;
-}
 
 TEST(BatchInputTest, AJsonLineThatIsNotUtf8GetsAnErrorLineAndTheRunGoesOn) {
     const struct {
@@ -71,7 +64,7 @@ TEST(BatchInputTest, AJsonLineThatIsNotUtf8GetsAnErrorLineAndTheRunGoesOn) {
             EXPECT_EQ(run.exitCode, 1);
             const std::string error = "the line is not valid UTF-8 (byte " + std::to_string(c.byte) + ")";
             EXPECT_EQ(run.err, "line 2: " + error + "\n");
-            const std::vector<Json> lines = JsonLinesOf(run.out);
+            const std::vector<Json> lines = JsonLinesOf<Json>(run.out);
             ASSERT_EQ(lines.size(), 3u);
             EXPECT_EQ(lines[0].at("name"), "good");
             EXPECT_EQ(lines[1], Json({{"name", nullptr}, {"line", 2}, {"error", error}}));
@@ -83,7 +76,7 @@ TEST(BatchInputTest, AJsonLineThatIsNotUtf8GetsAnErrorLineAndTheRunGoesOn) {
         {"--jsonl", "-"}, "{\"name\": \"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\xa2\", \"mass\": [1, 1], "
                           "\"stiffness\": [1, 1]}\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(JsonLinesOf(run.out).at(0).at("name"), "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\xa2");
+    EXPECT_EQ(JsonLinesOf<Json>(run.out).at(0).at("name"), "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\xa2");
 }
 
 TEST(BatchInputTest, OneBadLineAmongThousandsCostsOnlyItsOwnResult) {
@@ -93,7 +86,7 @@ TEST(BatchInputTest, OneBadLineAmongThousandsCostsOnlyItsOwnResult) {
                  "\n";
     const BatchRun run = BatchWith({"-j", "4", "--jsonl", "-"}, input);
     EXPECT_EQ(run.exitCode, 1);
-    const std::vector<Json> lines = JsonLinesOf(run.out);
+    const std::vector<Json> lines = JsonLinesOf<Json>(run.out);
     ASSERT_EQ(lines.size(), 600u);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].contains("error"), i == 300) << i;
@@ -137,7 +130,7 @@ TEST(BatchInputTest, AReadErrorOnTheJsonLinesInputIsReportedAndEndsTheRun) {
         environment.cores = cores;
         EXPECT_EQ(RunBatch({"--jsonl", "-"}, in, out, err, environment), kBatchModelFailed);
         EXPECT_EQ(err.str(), "-: Cannot read line 2. " + test::Message(EIO) + "\n");
-        ASSERT_EQ(JsonLinesOf(out.str()).size(), 1u);
+        ASSERT_EQ(JsonLinesOf<Json>(out.str()).size(), 1u);
     }
 }
 
@@ -278,7 +271,7 @@ TEST(BatchInputTest, ANulByteIsRefusedNamingItsLine) {
     const BatchRun jsonRun =
         BatchWith({"--jsonl", "-"}, kGoodLine + "\0"s + kGoodLine + "\n" + kGoodLine + "\n");
     EXPECT_EQ(jsonRun.exitCode, 1);
-    const std::vector<Json> lines = JsonLinesOf(jsonRun.out);
+    const std::vector<Json> lines = JsonLinesOf<Json>(jsonRun.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Json({{"name", nullptr},
                               {"line", 1},
@@ -316,7 +309,7 @@ TEST(BatchInputTest, LoneCarriageReturnsEndJsonLines) {
     const BatchRun run =
         BatchWith({"--jsonl", "-"}, kGoodLine + "\r" + kGoodLine + "\r\n" + kGoodLine + "\r");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(JsonLinesOf(run.out).size(), 3u);
+    EXPECT_EQ(JsonLinesOf<Json>(run.out).size(), 3u);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,8 @@ namespace {
 
 using test::BatchRun;
 using test::BatchWith;
+using test::JsonLinesOf;
+using test::NamesIn;
 using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
@@ -35,27 +36,12 @@ std::string ModelLine(const std::string& name, int stiffness) {
            ", " + std::to_string(stiffness) + "]}\n";
 }
 
-std::vector<Json> OutputLines(const std::string& out) {
-    std::istringstream stream(out);
-    std::vector<Json> lines;
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(Json::parse(line));
-    return lines;
-}
-
 Json ErrorLine(const std::string& name, int line, const std::string& error) {
     Json json;
     json["name"] = name;
     json["line"] = line;
     json["error"] = error;
     return json;
-}
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 const std::vector<std::string> kReportOptions = {"--report-date", "2026-01-01"};
@@ -86,7 +72,7 @@ TEST(BatchReportReplaceTest, ReplacedReportsAreTheNewOnesWholeAndTheLinesKeepThe
     const BatchRun run = BatchWith(ReportArgs("-", reports, "4"), lines, 4);
     EXPECT_EQ(run.exitCode, 1);
 
-    const std::vector<Json> out = OutputLines(run.out);
+    const std::vector<Json> out = JsonLinesOf<Json>(run.out);
     ASSERT_EQ(out.size(), 25u) << run.out;
     for (std::size_t l = 0; l < out.size(); ++l)
         EXPECT_EQ(out[l].at("name"), l < 24 ? "r" + std::to_string(l) : "r3") << l;
@@ -127,7 +113,7 @@ TEST(BatchReportReplaceTest, AReportThatCannotBeWrittenLeavesTheOlderOneAndNoTem
         command += " '" + arg + "'";
     const Ran ran = RunTool(command + " 2>/dev/null)");
     EXPECT_EQ(WEXITSTATUS(ran.status), 1) << ran.out;
-    const std::vector<Json> out = OutputLines(ran.out);
+    const std::vector<Json> out = JsonLinesOf<Json>(ran.out);
     ASSERT_EQ(out.size(), 2u) << ran.out;
     const std::string tooLarge = ". File too large; the file size limit (ulimit -f) is 512 bytes";
     EXPECT_EQ(out[0], ErrorLine("a", 1, "Cannot create file \"" + older + "\"" + tooLarge));

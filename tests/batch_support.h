@@ -37,6 +37,15 @@ inline BatchRun BatchWith(const std::vector<std::string>& args, const std::strin
     return {code, out.str(), err.str()};
 }
 
+// The lines of a JSON Lines output, each parsed as a `Json` (nlohmann's json or ordered_json).
+template <class Json> std::vector<Json> JsonLinesOf(const std::string& out) {
+    std::vector<Json> lines;
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(Json::parse(line));
+    return lines;
+}
+
 // Starts `args` (the program first) as a child process, its standard output discarded with
 // `quiet`; returns its process id, or -1.
 inline pid_t StartProcess(std::vector<std::string> args, bool quiet = false) {

@@ -1086,10 +1086,7 @@ TEST(BatchPlotTest, EveryModelGetsASheetOfItsModesInTheFolder) {
     EXPECT_EQ(run.exitCode, 1);
     // The default results are still written; a model that fails gets no sheet.
     EXPECT_TRUE(fs::exists(folder / "unit.out"));
-    std::set<std::string> written;
-    for (const auto& entry : fs::directory_iterator(sheets))
-        written.insert(entry.path().filename().string());
-    EXPECT_EQ(written, std::set<std::string>{"unit.modes.svg"});
+    EXPECT_EQ(test::NamesIn(sheets), std::set<std::string>{"unit.modes.svg"});
     const std::string svg = ReadBytes(fs::path(sheets) / "unit.modes.svg");
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     // Two unit storeys: T = 2 pi / sqrt((3 -+ sqrt 5) / 2), 10.166 and 3.883.

@@ -23,6 +23,14 @@ namespace modeshape::test {
 
 namespace fs = std::filesystem;
 
+// The names in `folder`, to see what a run wrote and that no temporary file is left behind.
+inline std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 // A fresh folder for one test, removed with everything in it afterwards.
 class ScratchFolder {
 public:
@@ -42,13 +50,7 @@ public:
     const fs::path& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
-    // The names in the folder, to see that no temporary file is left behind.
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    std::set<std::string> Names() const { return NamesIn(path_); }
 
 private:
     fs::path path_;
